@@ -1,0 +1,109 @@
+// Where top-level windows appear. The window manager core draws every top-level window into a
+// cairo image and tells the display about it; the display shows it (x11), keeps it off-screen
+// (headless) or also drives input from a script (script), and feeds input back through
+// DisplayEvents. Knows nothing of window classes, controls or menus.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "windows.h"
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace platform {
+
+enum class TopLevelKind {
+  Normal,  // an overlapped window with a caption, managed by the desktop
+  Dialog,  // a popup with a caption (dialogs, message boxes), transient for its owner
+  Popup,   // an unmanaged popup (menus): no frame, no focus of its own
+};
+
+// What the display needs to know of one top-level window.
+struct TopLevelWindow {
+  HWND handle = 0;
+  HWND owner = 0;
+  TopLevelKind kind = TopLevelKind::Normal;
+  std::string title;      // UTF-8
+  std::string className;  // for WM_CLASS and the like
+  RECT frame{};           // outer rectangle, screen coordinates (what GetWindowRect gives)
+  RECT surface{};         // the part the platform draws, in coordinates relative to frame's top left
+  bool visible = false;
+  bool topmost = false;
+  bool resizable = false;
+  bool enabled = true;
+  POINT minTrack{};       // outer size limits from WM_GETMINMAXINFO
+  POINT maxTrack{};
+  HICON icon = 0;
+};
+
+// How thick the parts of a frame are as the display shows them, in pixels.
+struct FrameMetrics {
+  int captionHeight = 0;  // SM_CYCAPTION
+  int frameWidth = 0;     // SM_CXFRAME / SM_CYFRAME, sizable frame
+  int dialogFrame = 0;    // SM_CXDLGFRAME / SM_CYDLGFRAME
+  int border = 1;         // SM_CXBORDER / SM_CYBORDER
+};
+
+// Input from the display, in the window manager's terms. Coordinates are relative to the
+// window's frame (the same origin as TopLevelWindow::surface). Characters are already in the
+// programs' code page.
+class DisplayEvents {
+ public:
+  virtual ~DisplayEvents() = default;
+  virtual void keyEvent(HWND topLevel, bool down, UINT virtualKey, bool altDown) = 0;
+  virtual void charEvent(HWND topLevel, BYTE character, bool altDown) = 0;
+  // message: WM_MOUSEMOVE, WM_LBUTTONDOWN/UP/DBLCLK, WM_RBUTTONDOWN/UP, WM_MOUSEWHEEL (delta in keyState's high word).
+  virtual void mouseEvent(HWND topLevel, UINT message, POINT where, UINT keyState) = 0;
+  virtual void focusEvent(HWND topLevel, bool gained) = 0;
+  // The user moved or resized the window by its frame; the core clamps and answers windowChanged.
+  virtual void frameEvent(HWND topLevel, const RECT& frame) = 0;
+  virtual void closeEvent(HWND topLevel) = 0;
+  // The display lost what it showed of this part of the surface; the core presents it again.
+  virtual void exposeEvent(HWND topLevel, const RECT& area) = 0;
+};
+
+class Display {
+ public:
+  virtual ~Display() = default;
+  virtual const char* name() const = 0;
+
+  // True when the platform draws caption and frame itself (off-screen displays); false when the
+  // desktop's window manager draws them and the surface starts at the menu bar.
+  virtual bool drawsFrames() const = 0;
+  virtual FrameMetrics frameMetrics() const = 0;
+  virtual int dotsPerInch() const = 0;
+  virtual RECT screenRect() const = 0;
+
+  virtual void windowCreated(const TopLevelWindow& window) = 0;
+  virtual void windowChanged(const TopLevelWindow& window) = 0;
+  virtual void windowDestroyed(HWND window) = 0;
+  // The core's drawing of a window's surface; dirty is in surface coordinates.
+  virtual void present(HWND window, cairo_surface_t* image, const RECT& dirty) = 0;
+  virtual void activate(HWND window) = 0;
+  virtual void setCursor(LPCSTR standardCursor) = 0;
+  virtual void beep() = 0;
+
+  // Delivers pending input to events, waiting up to timeoutMs for some (-1: until there is
+  // some, 0: only what is there). Returns false when the display can give no more input ever
+  // (its connection closed, its script ended).
+  virtual bool pumpEvents(DisplayEvents& events, int timeoutMs) = 0;
+  // Milliseconds of the display's clock: real time, or the clock that tests advance.
+  virtual DWORD now() = 0;
+
+  // Displays without a person in front of them answer message boxes themselves: true and the
+  // answer, after recording the box. False: the platform shows a real box and waits for input.
+  virtual bool answerMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style, int* answer) {
+    return false;
+  }
+};
+
+// The display of this process. Chosen once at start from SUMORA_DISPLAY (x11, headless,
+// script:FILE; x11 when DISPLAY is set); tests may install their own before any window exists.
+Display& currentDisplay();
+bool hasDisplay();
+void installDisplay(std::unique_ptr<Display> display);
+// Returns null and a one-line reason when no display can be had.
+std::unique_ptr<Display> createDisplayFromEnvironment(std::string* error);
+
+}  // namespace platform
