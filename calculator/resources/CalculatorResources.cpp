@@ -1,0 +1,35 @@
+#include "calculator/resources/CalculatorResources.h"
+
+namespace resources {
+
+namespace {
+
+const NAMEDDIALOG dialogs[] = {
+    {"ABOUT_DLG", &aboutDialog},
+    {"NUMPAD", &numberPadBar},
+    {"MEMBAR", &memoryBar},
+    {"STATBAR", &statisticsBar},
+    {"FUNCBAR", &functionsBar},
+    {"TRIGBAR", &trigonometryBar},
+    {"FINBAR", &financeBar},
+};
+
+const NAMEDMENU menus[] = {{"SR_MENU", mainMenu, mainMenuCount}};
+const NAMEDACCELERATORS accelerators[] = {{"KEYS", keyAccelerators, keyAcceleratorCount}};
+
+}  // namespace
+
+void registerCalculatorResources() {
+  // Registering again only shadows the same data; tests that clear the registry between
+  // cases depend on being able to register anew.
+  static const NAMEDICON icons[] = {{"APP_ICON", &applicationIcon()}};
+  static const RESOURCETABLE table = {
+      dialogs, static_cast<int>(sizeof(dialogs) / sizeof(dialogs[0])),
+      menus, 1,
+      accelerators, 1,
+      icons, 1,
+  };
+  RegisterResources(&table);
+}
+
+}  // namespace resources
