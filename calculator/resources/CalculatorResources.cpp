@@ -1,5 +1,7 @@
 #include "calculator/resources/CalculatorResources.h"
 
+#include "calculator/tape/TapeTemplates.h"
+
 namespace resources {
 
 namespace {
@@ -12,6 +14,8 @@ const NAMEDDIALOG dialogs[] = {
     {"FUNCBAR", &functionsBar},
     {"TRIGBAR", &trigonometryBar},
     {"FINBAR", &financeBar},
+    {"FILE_DLG", &fileDialogTemplate},
+    {"HIST_CONFIG_DLG", &tapeConfigDialogTemplate},
 };
 
 const NAMEDMENU menus[] = {{"SR_MENU", mainMenu, mainMenuCount}};
