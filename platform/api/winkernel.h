@@ -34,6 +34,8 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
 UINT WinExec(LPCSTR commandLine, UINT showCommand);
 
 HFILE OpenFile(LPCSTR fileName, OFSTRUCT* info, UINT style);
+// Closes a file that OpenFile opened; 0 on success, HFILE_ERROR otherwise.
+HFILE _lclose(HFILE file);
 
 // On this platform a procedure is directly callable: the instance is the address itself.
 FARPROC MakeProcInstance(FARPROC procedure, HINSTANCE instance);

@@ -1,0 +1,172 @@
+// The C library's file calls on DOS names, and the atomic replacement of a file.
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/kernel/DosPath.h"
+#include "windows.h"
+
+struct DosReplacement {
+  std::string target;     // Linux path that the new content replaces
+  std::string temporary;  // Linux path of the new content, in the same folder
+  FILE* stream = nullptr;
+};
+
+namespace {
+
+bool resolve(LPCSTR dosName, platform::ResolvedName* out) {
+  if (!dosName) {
+    errno = EINVAL;
+    return false;
+  }
+  return platform::resolveDosName(dosName, out);
+}
+
+std::string folderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Persists a rename: without this a crash right after it could bring back the old name.
+void syncFolder(const std::string& folder) {
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+mode_t currentUmask() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}
+
+}  // namespace
+
+FILE* DosOpen(LPCSTR dosName, LPCSTR mode) {
+  platform::ResolvedName resolved;
+  if (!mode || !resolve(dosName, &resolved)) {
+    if (!mode) errno = EINVAL;
+    return nullptr;
+  }
+  return fopen(resolved.linuxPath.c_str(), mode);
+}
+
+int DosRename(LPCSTR fromDosName, LPCSTR toDosName) {
+  platform::ResolvedName from;
+  platform::ResolvedName to;
+  if (!resolve(fromDosName, &from) || !resolve(toDosName, &to)) return -1;
+  // DOS refuses to rename onto an existing file; the programs rely on that to keep a file
+  // that is already in place.
+  if (renameat2(AT_FDCWD, from.linuxPath.c_str(), AT_FDCWD, to.linuxPath.c_str(), RENAME_NOREPLACE) == 0)
+    return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  struct stat info;
+  if (lstat(to.linuxPath.c_str(), &info) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  return rename(from.linuxPath.c_str(), to.linuxPath.c_str());
+}
+
+int DosRemove(LPCSTR dosName) {
+  platform::ResolvedName resolved;
+  if (!resolve(dosName, &resolved)) return -1;
+  return remove(resolved.linuxPath.c_str());
+}
+
+int DosMakeDirectory(LPCSTR dosName) {
+  platform::ResolvedName resolved;
+  if (!resolve(dosName, &resolved)) return -1;
+  return mkdir(resolved.linuxPath.c_str(), 0777);
+}
+
+BOOL DosExists(LPCSTR dosName) {
+  platform::ResolvedName resolved;
+  return resolve(dosName, &resolved) && resolved.exists;
+}
+
+BOOL DosIsDirectory(LPCSTR dosName) {
+  platform::ResolvedName resolved;
+  struct stat info;
+  return resolve(dosName, &resolved) && stat(resolved.linuxPath.c_str(), &info) == 0 &&
+         S_ISDIR(info.st_mode);
+}
+
+DosReplacement* DosBeginReplace(LPCSTR dosName) {
+  platform::ResolvedName resolved;
+  if (!resolve(dosName, &resolved)) return nullptr;
+  auto* replacement = new DosReplacement;
+  replacement->target = resolved.linuxPath;
+  // Replace what a symbolic link points to, not the link.
+  char linked[PATH_MAX];
+  if (realpath(resolved.linuxPath.c_str(), linked)) replacement->target = linked;
+
+  std::string folder = folderOf(replacement->target);
+  std::string leaf = replacement->target.substr(replacement->target.rfind('/') + 1);
+  std::string pattern = (folder == "/" ? "" : folder) + "/." + leaf + ".XXXXXX";
+  int fd = mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) {
+    delete replacement;
+    return nullptr;
+  }
+  replacement->temporary = pattern;
+  struct stat old;
+  mode_t mode = stat(replacement->target.c_str(), &old) == 0 ? (old.st_mode & 07777)
+                                                             : (0666 & ~currentUmask());
+  fchmod(fd, mode);
+  replacement->stream = fdopen(fd, "wb");
+  if (!replacement->stream) {
+    int saved = errno;
+    close(fd);
+    unlink(replacement->temporary.c_str());
+    delete replacement;
+    errno = saved;
+    return nullptr;
+  }
+  return replacement;
+}
+
+FILE* DosReplacementStream(DosReplacement* replacement) {
+  return replacement ? replacement->stream : nullptr;
+}
+
+BOOL DosCommitReplace(DosReplacement* replacement) {
+  if (!replacement) {
+    errno = EINVAL;
+    return FALSE;
+  }
+  FILE* stream = replacement->stream;
+  bool written = !ferror(stream);
+  int saved = written ? 0 : EIO;
+  if (written && fflush(stream) != 0) written = false, saved = errno;
+  if (written && fsync(fileno(stream)) != 0) written = false, saved = errno;
+  if (fclose(stream) != 0 && written) written = false, saved = errno;
+  if (written && rename(replacement->temporary.c_str(), replacement->target.c_str()) != 0)
+    written = false, saved = errno;
+  if (written) {
+    syncFolder(folderOf(replacement->target));
+  } else {
+    unlink(replacement->temporary.c_str());
+  }
+  delete replacement;
+  if (!written) errno = saved;
+  return written ? TRUE : FALSE;
+}
+
+void DosAbandonReplace(DosReplacement* replacement) {
+  if (!replacement) return;
+  int saved = errno;
+  fclose(replacement->stream);
+  unlink(replacement->temporary.c_str());
+  delete replacement;
+  errno = saved;
+}

@@ -1,0 +1,301 @@
+#include "platform/kernel/DosPath.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+#include "platform/kernel/CodePage.h"
+
+namespace platform {
+namespace {
+
+struct Drive {
+  char letter;  // upper case
+  std::string top;
+};
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+std::string joinPath(const std::string& dir, const std::string& name) {
+  if (dir.empty() || dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+
+bool pathExists(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0;
+}
+
+bool isRegularFile(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool makeDirectories(const std::string& path) {
+  for (size_t slash = 1; slash <= path.size(); ++slash) {
+    if (slash != path.size() && path[slash] != '/') continue;
+    std::string prefix = path.substr(0, slash);
+    if (mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) return false;
+  }
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::vector<Drive> mappedDrives() {
+  std::string root = sumoraRoot();
+  std::vector<Drive> drives{{'C', joinPath(root, "drive_c")}};
+  std::ifstream list(joinPath(root, "drives"));
+  std::string line;
+  while (std::getline(list, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() < 3 || line[1] != '=' || line[2] != '/') continue;
+    char letter = static_cast<char>(foldCase(static_cast<unsigned char>(line[0])));
+    if (letter < 'A' || letter > 'Z' || letter == 'C' || letter == 'Z') continue;
+    std::string top = line.substr(2);
+    while (top.size() > 1 && top.back() == '/') top.pop_back();
+    bool known = false;
+    for (const Drive& d : drives) known = known || d.letter == letter;
+    if (!known) drives.push_back({letter, top});
+  }
+  drives.push_back({'Z', "/"});
+  return drives;
+}
+
+const Drive* findDrive(const std::vector<Drive>& drives, char letter) {
+  letter = static_cast<char>(foldCase(static_cast<unsigned char>(letter)));
+  for (const Drive& d : drives)
+    if (d.letter == letter) return &d;
+  return nullptr;
+}
+
+// The entry of dir named like component (code page), preferring an exact match; the first in
+// name order of those equal without regard to case otherwise. Empty when there is none.
+std::string findEntry(const std::string& dir, std::string_view component) {
+  std::string exact = ansiToUtf8(component);
+  if (pathExists(joinPath(dir, exact))) return exact;
+  std::string found;
+  if (DIR* stream = opendir(dir.empty() ? "/" : dir.c_str())) {
+    while (dirent* entry = readdir(stream)) {
+      std::string name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      if (sameTextIgnoringCase(utf8ToAnsi(name), component) && (found.empty() || name < found))
+        found = name;
+    }
+    closedir(stream);
+  }
+  return found;
+}
+
+bool endsWithExe(std::string_view name) {
+  return name.size() > 4 && sameTextIgnoringCase(name.substr(name.size() - 4), ".exe");
+}
+
+// Lexically removes "." and ".." (never above "/") and doubled slashes of an absolute path.
+std::string normalizeLinuxPath(std::string_view path) {
+  std::vector<std::string> parts;
+  size_t i = 0;
+  while (i < path.size()) {
+    size_t end = path.find('/', i);
+    if (end == std::string_view::npos) end = path.size();
+    std::string part(path.substr(i, end - i));
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    i = end + 1;
+  }
+  std::string out;
+  for (const std::string& part : parts) out += "/" + part;
+  return out.empty() ? "/" : out;
+}
+
+std::string currentDirectory() {
+  char buffer[PATH_MAX];
+  if (!getcwd(buffer, sizeof buffer)) return "/";
+  return buffer;
+}
+
+// The path with symbolic links of its existing part resolved, so that a drive's folder and a
+// path inside it compare equal however either was reached.
+std::string canonicalPath(const std::string& absolute) {
+  std::string head = normalizeLinuxPath(absolute);
+  std::string tail;
+  while (true) {
+    char resolved[PATH_MAX];
+    if (realpath(head.c_str(), resolved)) {
+      std::string out = resolved;
+      return tail.empty() ? out : joinPath(out, tail);
+    }
+    size_t slash = head.rfind('/');
+    if (slash == std::string::npos || head == "/") return normalizeLinuxPath(absolute);
+    std::string leaf = head.substr(slash + 1);
+    tail = tail.empty() ? leaf : leaf + "/" + tail;
+    head = slash == 0 ? "/" : head.substr(0, slash);
+  }
+}
+
+// The text of path below top ("" for top itself), or false when path lies outside top.
+bool below(const std::string& path, const std::string& top, std::string* rest) {
+  if (top == "/") {
+    *rest = path.substr(1);
+    return true;
+  }
+  if (path == top) {
+    rest->clear();
+    return true;
+  }
+  if (path.size() > top.size() && path.compare(0, top.size(), top) == 0 && path[top.size()] == '/') {
+    *rest = path.substr(top.size() + 1);
+    return true;
+  }
+  return false;
+}
+
+bool resolveLinuxPath(std::string_view name, ResolvedName* out) {
+  std::string path = ansiToUtf8(name);
+  if (!pathExists(path)) {
+    size_t slash = path.rfind('/');
+    std::string leaf = path.substr(slash + 1);
+    if (endsWithExe(leaf)) {
+      std::string bare = path.substr(0, path.size() - 4);
+      if (isRegularFile(bare)) path = bare;
+    }
+  }
+  out->linuxPath = path;
+  out->exists = pathExists(path);
+  out->dosName = linuxToDosName(path);
+  return true;
+}
+
+}  // namespace
+
+std::string sumoraRoot() {
+  if (const char* root = getenv("SUMORA_ROOT"); root && *root) return root;
+  std::string data;
+  if (const char* xdg = getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
+    data = xdg;
+  } else {
+    const char* home = getenv("HOME");
+    data = joinPath(home && *home ? home : "/tmp", ".local/share");
+  }
+  return joinPath(data, "sumora");
+}
+
+std::string windowsDirectoryPath() {
+  std::string driveC = joinPath(sumoraRoot(), "drive_c");
+  if (!makeDirectories(driveC)) return "";
+  std::string existing = findEntry(driveC, "WINDOWS");
+  std::string path = joinPath(driveC, existing.empty() ? "WINDOWS" : existing);
+  return makeDirectories(path) ? path : "";
+}
+
+bool resolveDosName(std::string_view name, ResolvedName* out) {
+  *out = ResolvedName{};
+  if (name.empty()) {
+    errno = ENOENT;
+    return false;
+  }
+  if (name[0] == '/') return resolveLinuxPath(name, out);
+
+  std::vector<Drive> drives = mappedDrives();
+  std::string full;  // drive, ':' and a rooted rest, in the code page
+  if (name.size() >= 2 && name[1] == ':') {
+    full = std::string(name);
+    if (full.size() == 2 || !isSeparator(full[2])) {
+      // "D:name" is relative to the current directory when that is on D:, else to D:'s top.
+      std::string current = linuxToDosName(currentDirectory());
+      if (foldCase(static_cast<unsigned char>(current[0])) == foldCase(static_cast<unsigned char>(name[0])))
+        full = current + "\\" + std::string(name.substr(2));
+      else
+        full = std::string(name.substr(0, 2)) + "\\" + std::string(name.substr(2));
+    }
+  } else {
+    std::string current = linuxToDosName(currentDirectory());
+    full = isSeparator(name[0]) ? current.substr(0, 2) + std::string(name)
+                                : current + "\\" + std::string(name);
+  }
+
+  const Drive* drive = findDrive(drives, full[0]);
+  if (!drive) {
+    errno = ENOENT;
+    return false;
+  }
+  if (drive->letter == 'C') windowsDirectoryPath();
+
+  std::vector<std::string> components;
+  for (size_t i = 2; i < full.size();) {
+    size_t end = i;
+    while (end < full.size() && !isSeparator(full[end])) ++end;
+    std::string part = full.substr(i, end - i);
+    if (part == "..") {
+      if (!components.empty()) components.pop_back();
+    } else if (!part.empty() && part != ".") {
+      components.push_back(part);
+    }
+    i = end + 1;
+  }
+
+  std::string path = drive->top;
+  std::string dos = std::string(1, drive->letter) + ":";
+  bool present = pathExists(path);
+  for (size_t k = 0; k < components.size(); ++k) {
+    const std::string& part = components[k];
+    std::string entry = present ? findEntry(path, part) : "";
+    bool last = k + 1 == components.size();
+    if (entry.empty() && present && last && endsWithExe(part)) {
+      std::string bare = findEntry(path, std::string_view(part).substr(0, part.size() - 4));
+      if (!bare.empty() && isRegularFile(joinPath(path, bare))) entry = bare;
+    }
+    if (entry.empty()) {
+      present = false;
+      entry = ansiToUtf8(part);
+    }
+    path = joinPath(path, entry);
+    dos += "\\" + utf8ToAnsi(entry);
+  }
+  if (components.empty()) dos += "\\";
+  out->linuxPath = path;
+  out->dosName = dos;
+  out->exists = present && pathExists(path);
+  return true;
+}
+
+std::string dosToLinuxPath(std::string_view dosName) {
+  ResolvedName resolved;
+  return resolveDosName(dosName, &resolved) ? resolved.linuxPath : "";
+}
+
+std::string linuxToDosName(std::string_view linuxPath) {
+  std::string absolute(linuxPath);
+  if (absolute.empty() || absolute[0] != '/') absolute = joinPath(currentDirectory(), absolute);
+  std::string path = canonicalPath(absolute);
+  const Drive* best = nullptr;
+  std::string bestRest;
+  std::vector<Drive> drives = mappedDrives();
+  for (const Drive& drive : drives) {
+    std::string rest;
+    if (drive.letter == 'Z') continue;
+    std::string top = canonicalPath(drive.top);
+    if (below(path, top, &rest) && (!best || rest.size() < bestRest.size())) {
+      best = &drive;
+      bestRest = rest;
+    }
+  }
+  if (!best) {
+    best = findDrive(drives, 'Z');
+    below(path, "/", &bestRest);
+  }
+  std::string dos = std::string(1, best->letter) + ":\\" + utf8ToAnsi(bestRest);
+  for (char& c : dos)
+    if (c == '/') c = '\\';
+  return dos;
+}
+
+}  // namespace platform
