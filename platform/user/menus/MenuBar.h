@@ -18,4 +18,15 @@ void trackMenuBar(HWND window, UINT systemCommand, LPARAM lParam);
 // True while a menu loop runs (the core then routes input to it).
 bool menuLoopActive();
 
+// The menu module keeps which menu each window shows (GetMenu/SetMenu live here). CreateWindow
+// of a top-level window hands its menu (the hMenu argument, or the class menu it loaded with
+// LoadMenu) over with attachMenu, which does not recompute the frame; SetMenu does.
+void attachMenu(HWND window, HMENU menu);
+// DestroyWindow calls this: the window's menu and its system menu are destroyed with it.
+void windowDestroyed(HWND window);
+// Ends a running menu loop at its next look at the queue, choosing nothing. The core calls it
+// when the loop's window loses activation (SetActiveWindow of another window, the display's
+// focus leaving it) and for WM_CANCELMODE; the loop also checks GetActiveWindow itself.
+void cancelMenuLoop();
+
 }  // namespace platform::menus
