@@ -1,0 +1,53 @@
+#include "platform/user/controls/ControlClasses.h"
+
+#include <map>
+
+#include "platform/display/Display.h"
+#include "platform/user/controls/ControlSupport.h"
+#include "platform/user/dialogs/DialogClass.h"
+
+namespace platform::controls {
+
+namespace {
+
+void registerOne(LPCSTR name, WNDPROC procedure, UINT style, LPCSTR cursor) {
+  WNDCLASS windowClass{};
+  windowClass.style = style;
+  windowClass.lpfnWndProc = procedure;
+  windowClass.hInstance = 0;
+  windowClass.hCursor = LoadCursor(0, cursor);
+  windowClass.lpszClassName = name;
+  RegisterClass(&windowClass);
+}
+
+}  // namespace
+
+void registerControlClasses() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  registerOne("Button", buttonProc, CS_DBLCLKS, IDC_ARROW);
+  registerOne("Static", staticProc, 0, IDC_ARROW);
+  registerOne("Edit", editProc, CS_DBLCLKS, IDC_IBEAM);
+  registerOne("ListBox", listBoxProc, CS_DBLCLKS, IDC_ARROW);
+  platform::dialogs::registerDialogClass();
+}
+
+bool caretBlinks() {
+  if (!platform::hasDisplay()) return false;
+  std::string name = platform::currentDisplay().name();
+  return name != "headless" && name.rfind("script", 0) != 0;
+}
+
+HBRUSH systemBrush(int colourIndex) {
+  static std::map<int, std::pair<COLORREF, HBRUSH>> brushes;
+  COLORREF colour = GetSysColor(colourIndex);
+  auto& entry = brushes[colourIndex];
+  if (!entry.second || entry.first != colour) {
+    if (entry.second) DeleteObject(entry.second);
+    entry = {colour, CreateSolidBrush(colour)};
+  }
+  return entry.second;
+}
+
+}  // namespace platform::controls

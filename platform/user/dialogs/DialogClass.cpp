@@ -1,0 +1,16 @@
+#include "platform/user/dialogs/DialogClass.h"
+
+namespace platform::dialogs {
+
+const char* const dialogClassName = "#32770";
+
+void registerDialogClass() {
+  WNDCLASS windowClass{};
+  windowClass.style = CS_DBLCLKS | CS_SAVEBITS;
+  windowClass.lpfnWndProc = DefDlgProc;
+  windowClass.hCursor = LoadCursor(0, IDC_ARROW);
+  windowClass.lpszClassName = dialogClassName;
+  RegisterClass(&windowClass);
+}
+
+}  // namespace platform::dialogs
