@@ -1,24 +1,968 @@
-// The X11 display: connection and first checks. Windows, painting and input follow.
+// Supports: one X window per top-level window with its title, class, icon, owner, kind,
+// always-on-top state and size limits; painting from the core's images with only the dirty
+// part copied; keyboard input through the layout and the input method (dead keys and compose);
+// mouse buttons, motion and the wheel; focus; moves and resizes by the desktop's window manager
+// or, with none running, by any client; the bell, cursors, screen density and SUMORA_DUMP.
+// Not supported: the middle mouse button (no program asks for it) and keyboard grabs for menus
+// (the core keeps input with the menu's owner, which holds the focus).
 #include "platform/display/x11/X11Display.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xresource.h>
+#include <X11/Xutil.h>
+#include <X11/XKBlib.h>
+#include <X11/cursorfont.h>
+#include <cairo-xlib.h>
+#include <cairo.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <map>
+#include <vector>
+
+#include "platform/display/x11/X11DumpOnSignal.h"
+#include "platform/display/x11/X11Keys.h"
+#include "platform/display/x11/X11Text.h"
+#include "platform/kernel/CodePage.h"
 
 namespace platform {
+namespace {
+
+// Xlib reports protocol errors (a focus request for a window the server has just unmapped,
+// say) through a process-wide handler whose default ends the process; none of ours is fatal.
+int ignoreProtocolError(::Display*, XErrorEvent*) { return 0; }
+
+int noteLostConnection(::Display*) { return 0; }
+
+// Called by Xlib when the connection breaks. Returning (instead of exiting, Xlib's default)
+// leaves the connection marked broken so that pumpEvents can report it and the program end
+// through its own message loop.
+void keepRunningOnLostConnection(::Display*, void* lost) { *static_cast<bool*>(lost) = true; }
+
+bool sameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+int widthOf(const RECT& r) { return r.right - r.left; }
+int heightOf(const RECT& r) { return r.bottom - r.top; }
+
+// Where an X window stands on the root, in pixels: the core's surface, which is the part of
+// the frame inside the window manager's decorations.
+struct ClientGeometry {
+  int x = 0, y = 0, width = 1, height = 1;
+  bool operator==(const ClientGeometry&) const = default;
+};
+
+ClientGeometry clientGeometryOf(const TopLevelWindow& window) {
+  ClientGeometry g;
+  g.x = window.frame.left + window.surface.left;
+  g.y = window.frame.top + window.surface.top;
+  g.width = std::max(1, widthOf(window.surface));
+  g.height = std::max(1, heightOf(window.surface));
+  return g;
+}
+
+DWORD monotonicMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<DWORD>(static_cast<uint64_t>(now.tv_sec) * 1000u +
+                            static_cast<uint64_t>(now.tv_nsec) / 1000000u);
+}
+
+// The atoms the display sets or reads, interned in one round trip.
+enum AtomId {
+  kWmProtocols, kWmDeleteWindow, kWmState, kNetWmPing, kNetWmName, kNetWmIconName, kUtf8String,
+  kNetWmIcon, kNetWmPid, kNetWmState, kNetWmStateAbove, kNetWmStateModal, kNetWmWindowType,
+  kNetWmWindowTypeNormal, kNetWmWindowTypeDialog, kNetWmWindowTypePopupMenu, kNetFrameExtents,
+  kNetRequestFrameExtents, kNetActiveWindow, kNetSupportingWmCheck, kAtomCount
+};
+const char* const kAtomNames[kAtomCount] = {
+    "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_STATE", "_NET_WM_PING", "_NET_WM_NAME",
+    "_NET_WM_ICON_NAME", "UTF8_STRING", "_NET_WM_ICON", "_NET_WM_PID", "_NET_WM_STATE",
+    "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_MODAL", "_NET_WM_WINDOW_TYPE",
+    "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_WINDOW_TYPE_POPUP_MENU",
+    "_NET_FRAME_EXTENTS", "_NET_REQUEST_FRAME_EXTENTS", "_NET_ACTIVE_WINDOW",
+    "_NET_SUPPORTING_WM_CHECK"};
+
+// What the display keeps of one top-level window.
+struct Shown {
+  TopLevelWindow info;
+  ::Window xid = 0;
+  XIC inputContext = nullptr;
+  cairo_surface_t* target = nullptr;  // the X window as cairo sees it
+  cairo_surface_t* kept = nullptr;    // what the window shows, for exposures
+  ClientGeometry actual;              // as the server last reported it
+  std::deque<ClientGeometry> requested;  // sent to the server, not yet confirmed
+  bool mapped = false;
+};
+
+class X11Display final : public Display {
+ public:
+  X11Display(::Display* connection) : x_(connection) {
+    screen_ = DefaultScreen(x_);
+    root_ = RootWindow(x_, screen_);
+    XSetErrorHandler(ignoreProtocolError);
+    XSetIOErrorHandler(noteLostConnection);
+    XSetIOErrorExitHandler(x_, keepRunningOnLostConnection, &lost_);
+    XInternAtoms(x_, const_cast<char**>(kAtomNames), kAtomCount, False, atoms_);
+    // Windows sends repeated key downs without ups while a key is held; X's auto-repeat sends
+    // up-down pairs unless asked not to.
+    XkbSetDetectableAutoRepeat(x_, True, nullptr);
+    openInputMethod();
+    detectWindowManager();
+    dotsPerInch_ = readDotsPerInch();
+    programName_ = readProgramName();
+    dump_.install();
+  }
+
+  ~X11Display() override {
+    for (auto& [handle, shown] : windows_) releaseWindow(shown);
+    for (auto& [id, cursor] : cursors_) XFreeCursor(x_, cursor);
+    if (inputMethod_) XCloseIM(inputMethod_);
+    XCloseDisplay(x_);
+  }
+
+  const char* name() const override { return "x11"; }
+  bool drawsFrames() const override { return false; }
+  FrameMetrics frameMetrics() const override { return metrics_; }
+  int dotsPerInch() const override { return dotsPerInch_; }
+  RECT screenRect() const override {
+    return RECT{0, 0, DisplayWidth(x_, screen_), DisplayHeight(x_, screen_)};
+  }
+
+  void windowCreated(const TopLevelWindow& window) override;
+  void windowChanged(const TopLevelWindow& window) override;
+  void windowDestroyed(HWND window) override;
+  void present(HWND window, cairo_surface_t* image, const RECT& dirty) override;
+  void activate(HWND window) override;
+  void setCursor(LPCSTR standardCursor) override;
+  void beep() override {
+    if (lost_) return;
+    XBell(x_, 0);
+    XFlush(x_);
+  }
+  bool pumpEvents(DisplayEvents& events, int timeoutMs) override;
+  DWORD now() override { return eventTime_ ? eventTime_ : monotonicMilliseconds(); }
+
+ private:
+  void openInputMethod();
+  void detectWindowManager();
+  int readDotsPerInch();
+  static std::string readProgramName();
+
+  void setTitle(const Shown& shown);
+  void setSizeHints(const Shown& shown);
+  void setIcon(const Shown& shown);
+  void setTransientFor(const Shown& shown);
+  void setAboveState(Shown& shown, bool above);
+  void moveResize(Shown& shown, const ClientGeometry& wanted);
+  void showOrHide(Shown& shown, bool visible);
+  void keepImageSize(Shown& shown);
+  void copyToWindow(Shown& shown, const RECT& area);
+  void releaseWindow(Shown& shown);
+
+  void dispatch(XEvent& event, DisplayEvents& events);
+  void onKey(Shown& shown, XKeyEvent& key, DisplayEvents& events);
+  void onButton(Shown& shown, const XButtonEvent& button, DisplayEvents& events);
+  void onConfigure(Shown& shown, const XConfigureEvent& configure, DisplayEvents& events);
+  void onClientMessage(Shown& shown, const XClientMessageEvent& message, DisplayEvents& events);
+  void onFrameExtents(Shown& shown);
+  DWORD localTimeOf(Time serverTime);
+
+  Shown* find(HWND handle) {
+    auto it = windows_.find(handle);
+    return it == windows_.end() ? nullptr : &it->second;
+  }
+  Shown* findX(::Window xid) {
+    auto it = byXid_.find(xid);
+    return it == byXid_.end() ? nullptr : find(it->second);
+  }
+
+  ::Display* x_;
+  int screen_ = 0;
+  ::Window root_ = 0;
+  Atom atoms_[kAtomCount] = {};
+  XIM inputMethod_ = nullptr;
+  bool windowManager_ = false;       // some window manager runs
+  bool ewmhWindowManager_ = false;   // and it speaks the freedesktop hints
+  FrameMetrics metrics_;
+  int dotsPerInch_ = 96;
+  std::string programName_;
+  std::map<HWND, Shown> windows_;
+  std::map<::Window, HWND> byXid_;
+  std::map<UINT, Cursor> cursors_;
+  Cursor currentCursor_ = 0;
+  HWND focusWanted_ = 0;  // activation asked before the window could take the focus
+  bool lost_ = false;
+  long serverToLocal_ = 0;  // local milliseconds minus server milliseconds, smallest seen
+  bool haveClockOffset_ = false;
+  DWORD eventTime_ = 0;     // the time of the event being delivered, 0 between events
+  x11::DumpOnSignal dump_;
+};
+
+void X11Display::openInputMethod() {
+  // Xlib picks the input method and its compose table by the C library's character locale,
+  // which the programs never set (their own text is the code page). A UTF-8 locale is chosen
+  // only for the opening, so dead keys and compose sequences work whatever the process locale.
+  std::string previous = std::setlocale(LC_CTYPE, nullptr) ? std::setlocale(LC_CTYPE, nullptr) : "C";
+  const char* candidates[] = {"", "C.UTF-8", "en_US.UTF-8"};
+  for (const char* candidate : candidates) {
+    if (!std::setlocale(LC_CTYPE, candidate) || !XSupportsLocale()) continue;
+    XSetLocaleModifiers("");
+    inputMethod_ = XOpenIM(x_, nullptr, nullptr, nullptr);
+    if (!inputMethod_) {
+      // An XMODIFIERS naming an input method server that is not running: use Xlib's own.
+      XSetLocaleModifiers("@im=none");
+      inputMethod_ = XOpenIM(x_, nullptr, nullptr, nullptr);
+    }
+    if (inputMethod_) break;
+  }
+  std::setlocale(LC_CTYPE, previous.c_str());
+}
+
+void X11Display::detectWindowManager() {
+  // Windows-like frames until the window manager tells what it draws.
+  metrics_.captionHeight = 19;
+  metrics_.frameWidth = 4;
+  metrics_.dialogFrame = 4;
+  metrics_.border = 1;
+
+  std::string selection = "WM_S" + std::to_string(screen_);
+  windowManager_ = XGetSelectionOwner(x_, XInternAtom(x_, selection.c_str(), False)) != 0;
+  auto readWindowProperty = [this](::Window w, ::Window* out) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool ok = XGetWindowProperty(x_, w, atoms_[kNetSupportingWmCheck], 0, 1, False, XA_WINDOW,
+                                 &type, &format, &count, &after, &data) == Success &&
+              type == XA_WINDOW && format == 32 && count == 1;
+    if (ok) *out = static_cast<::Window>(*reinterpret_cast<unsigned long*>(data));
+    if (data) XFree(data);
+    return ok;
+  };
+  ::Window check = 0, again = 0;
+  ewmhWindowManager_ = readWindowProperty(root_, &check) && readWindowProperty(check, &again) &&
+                       check == again;
+  if (ewmhWindowManager_) windowManager_ = true;
+  if (!ewmhWindowManager_) return;
+
+  // Ask for the extents of a normal window's frame before any window is shown, so that the
+  // first layout already agrees with the screen.
+  XSetWindowAttributes attributes{};
+  attributes.event_mask = PropertyChangeMask;
+  ::Window probe = XCreateWindow(x_, root_, 0, 0, 100, 100, 0, CopyFromParent, InputOutput,
+                                 CopyFromParent, CWEventMask, &attributes);
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = probe;
+  request.xclient.message_type = atoms_[kNetRequestFrameExtents];
+  request.xclient.format = 32;
+  XSendEvent(x_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+  XFlush(x_);
+  DWORD deadline = monotonicMilliseconds() + 300;
+  bool answered = false;
+  while (!answered && monotonicMilliseconds() < deadline) {
+    XEvent event;
+    if (XCheckTypedWindowEvent(x_, probe, PropertyNotify, &event)) {
+      answered = event.xproperty.atom == atoms_[kNetFrameExtents];
+      continue;
+    }
+    pollfd wait{ConnectionNumber(x_), POLLIN, 0};
+    poll(&wait, 1, 20);
+  }
+  if (answered) {
+    Shown probeWindow;
+    probeWindow.xid = probe;
+    onFrameExtents(probeWindow);
+  }
+  XDestroyWindow(x_, probe);
+}
+
+// The window manager's frame, as _NET_FRAME_EXTENTS gives it (left, right, top, bottom),
+// becomes the metrics that GetSystemMetrics and AdjustWindowRect report from then on.
+void X11Display::onFrameExtents(Shown& shown) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(x_, shown.xid, atoms_[kNetFrameExtents], 0, 4, False, XA_CARDINAL,
+                         &type, &format, &count, &after, &data) == Success &&
+      type == XA_CARDINAL && format == 32 && count == 4) {
+    const unsigned long* extents = reinterpret_cast<unsigned long*>(data);
+    long left = static_cast<long>(extents[0]);
+    long top = static_cast<long>(extents[2]);
+    if (left >= 0 && left < 64 && top >= left && top < 128) {
+      metrics_.frameWidth = static_cast<int>(left);
+      metrics_.dialogFrame = static_cast<int>(left);
+      metrics_.captionHeight = static_cast<int>(top - left);
+      metrics_.border = left > 0 ? 1 : 0;
+    }
+  }
+  if (data) XFree(data);
+}
+
+int X11Display::readDotsPerInch() {
+  std::string xftDpi;
+  if (const char* resources = XResourceManagerString(x_)) {
+    XrmInitialize();
+    if (XrmDatabase database = XrmGetStringDatabase(resources)) {
+      char* type = nullptr;
+      XrmValue value{};
+      if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) {
+        xftDpi.assign(value.addr, value.size > 0 ? value.size - 1 : 0);
+      }
+      XrmDestroyDatabase(database);
+    }
+  }
+  return x11::dotsPerInchFrom(xftDpi, DisplayWidth(x_, screen_), DisplayWidthMM(x_, screen_));
+}
+
+std::string X11Display::readProgramName() {
+  char path[4096];
+  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return "sumora";
+  std::string full(path, static_cast<size_t>(length));
+  size_t slash = full.rfind('/');
+  return slash == std::string::npos ? full : full.substr(slash + 1);
+}
+
+void X11Display::windowCreated(const TopLevelWindow& window) {
+  if (lost_ || find(window.handle)) return;
+  Shown& shown = windows_[window.handle];
+  shown.info = window;
+  ClientGeometry g = clientGeometryOf(window);
+
+  XSetWindowAttributes attributes{};
+  // No background: the server never clears what the core is about to paint, so typing does
+  // not flicker; keeping the contents to the top left on a resize serves the same end.
+  attributes.background_pixmap = 0;
+  attributes.bit_gravity = NorthWestGravity;
+  // The client's own position is kept and the frame placed around it, so frame and surface
+  // rectangles mean the same with and without a window manager.
+  attributes.win_gravity = StaticGravity;
+  attributes.override_redirect = window.kind == TopLevelKind::Popup ? True : False;
+  attributes.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                          PointerMotionMask | ExposureMask | StructureNotifyMask |
+                          FocusChangeMask | PropertyChangeMask;
+  attributes.cursor = currentCursor_;
+  unsigned long mask = CWBackPixmap | CWBitGravity | CWWinGravity | CWOverrideRedirect |
+                       CWEventMask | (currentCursor_ ? CWCursor : 0);
+  if (window.kind == TopLevelKind::Popup) {
+    attributes.save_under = True;
+    mask |= CWSaveUnder;
+  }
+  shown.xid = XCreateWindow(x_, root_, g.x, g.y, static_cast<unsigned>(g.width),
+                            static_cast<unsigned>(g.height), 0, CopyFromParent, InputOutput,
+                            CopyFromParent, mask, &attributes);
+  shown.actual = g;
+  byXid_[shown.xid] = window.handle;
+
+  XClassHint classHint{};
+  std::string className = window.className.empty() ? programName_ : window.className;
+  classHint.res_name = const_cast<char*>(programName_.c_str());
+  classHint.res_class = const_cast<char*>(className.c_str());
+  XSetClassHint(x_, shown.xid, &classHint);
+
+  XWMHints hints{};
+  hints.flags = InputHint | StateHint;
+  hints.input = window.kind == TopLevelKind::Popup ? False : True;
+  hints.initial_state = NormalState;
+  XSetWMHints(x_, shown.xid, &hints);
+
+  Atom protocols[] = {atoms_[kWmDeleteWindow], atoms_[kNetWmPing]};
+  XSetWMProtocols(x_, shown.xid, protocols, 2);
+  long pid = static_cast<long>(getpid());
+  XChangeProperty(x_, shown.xid, atoms_[kNetWmPid], XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&pid), 1);
+
+  Atom type = window.kind == TopLevelKind::Dialog  ? atoms_[kNetWmWindowTypeDialog]
+              : window.kind == TopLevelKind::Popup ? atoms_[kNetWmWindowTypePopupMenu]
+                                                   : atoms_[kNetWmWindowTypeNormal];
+  XChangeProperty(x_, shown.xid, atoms_[kNetWmWindowType], XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&type), 1);
+
+  setTitle(shown);
+  setSizeHints(shown);
+  setIcon(shown);
+  setTransientFor(shown);
+  if (window.topmost) setAboveState(shown, true);
+
+  if (inputMethod_ && window.kind != TopLevelKind::Popup) {
+    shown.inputContext = XCreateIC(inputMethod_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
+                                   XNClientWindow, shown.xid, XNFocusWindow, shown.xid, nullptr);
+    if (shown.inputContext) {
+      long filtered = 0;
+      XGetICValues(shown.inputContext, XNFilterEvents, &filtered, nullptr);
+      XSelectInput(x_, shown.xid, attributes.event_mask | filtered);
+    }
+  }
+
+  shown.target = cairo_xlib_surface_create(x_, shown.xid, DefaultVisual(x_, screen_), g.width,
+                                           g.height);
+  keepImageSize(shown);
+  if (window.visible) showOrHide(shown, true);
+  XFlush(x_);
+}
+
+void X11Display::windowChanged(const TopLevelWindow& window) {
+  Shown* shown = find(window.handle);
+  if (!shown || lost_) return;
+  TopLevelWindow before = shown->info;
+  shown->info = window;
+  if (window.title != before.title) setTitle(*shown);
+  if (window.icon != before.icon) setIcon(*shown);
+  if (window.owner != before.owner) setTransientFor(*shown);
+  if (window.topmost != before.topmost) setAboveState(*shown, window.topmost);
+  if (window.resizable != before.resizable || window.minTrack.x != before.minTrack.x ||
+      window.minTrack.y != before.minTrack.y || window.maxTrack.x != before.maxTrack.x ||
+      window.maxTrack.y != before.maxTrack.y || !sameRect(window.frame, before.frame) ||
+      !sameRect(window.surface, before.surface)) {
+    setSizeHints(*shown);
+  }
+  moveResize(*shown, clientGeometryOf(window));
+  keepImageSize(*shown);
+  if (window.visible != before.visible) showOrHide(*shown, window.visible);
+  XFlush(x_);
+}
+
+void X11Display::windowDestroyed(HWND window) {
+  Shown* shown = find(window);
+  if (!shown) return;
+  if (focusWanted_ == window) focusWanted_ = 0;
+  releaseWindow(*shown);
+  windows_.erase(window);
+  if (!lost_) XFlush(x_);
+}
+
+void X11Display::releaseWindow(Shown& shown) {
+  if (shown.inputContext) XDestroyIC(shown.inputContext);
+  shown.inputContext = nullptr;
+  if (shown.target) cairo_surface_destroy(shown.target);
+  shown.target = nullptr;
+  if (shown.kept) cairo_surface_destroy(shown.kept);
+  shown.kept = nullptr;
+  byXid_.erase(shown.xid);
+  if (!lost_) XDestroyWindow(x_, shown.xid);
+}
+
+void X11Display::setTitle(const Shown& shown) {
+  const std::string& title = shown.info.title;
+  const unsigned char* utf8 = reinterpret_cast<const unsigned char*>(title.data());
+  int length = static_cast<int>(title.size());
+  XChangeProperty(x_, shown.xid, atoms_[kNetWmName], atoms_[kUtf8String], 8, PropModeReplace,
+                  utf8, length);
+  XChangeProperty(x_, shown.xid, atoms_[kNetWmIconName], atoms_[kUtf8String], 8,
+                  PropModeReplace, utf8, length);
+  // WM_NAME as STRING must be Latin-1; a title beyond it goes as UTF8_STRING, which the
+  // window managers that read only WM_NAME still show.
+  if (auto latin1 = x11::latin1FromUtf8(title)) {
+    XChangeProperty(x_, shown.xid, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(latin1->data()),
+                    static_cast<int>(latin1->size()));
+    XChangeProperty(x_, shown.xid, XA_WM_ICON_NAME, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(latin1->data()),
+                    static_cast<int>(latin1->size()));
+  } else {
+    XChangeProperty(x_, shown.xid, XA_WM_NAME, atoms_[kUtf8String], 8, PropModeReplace, utf8,
+                    length);
+    XChangeProperty(x_, shown.xid, XA_WM_ICON_NAME, atoms_[kUtf8String], 8, PropModeReplace,
+                    utf8, length);
+  }
+}
+
+void X11Display::setSizeHints(const Shown& shown) {
+  const TopLevelWindow& w = shown.info;
+  ClientGeometry g = clientGeometryOf(w);
+  // The limits are outer sizes; the window manager wants them for the client.
+  int extraWidth = widthOf(w.frame) - widthOf(w.surface);
+  int extraHeight = heightOf(w.frame) - heightOf(w.surface);
+  XSizeHints hints{};
+  // The programs place their windows themselves (the calculator from its settings): the
+  // window manager is told to keep the position rather than choose one.
+  hints.flags = USPosition | PPosition | USSize | PSize | PWinGravity;
+  hints.x = g.x;
+  hints.y = g.y;
+  hints.width = g.width;
+  hints.height = g.height;
+  hints.win_gravity = StaticGravity;
+  if (!w.resizable) {
+    hints.flags |= PMinSize | PMaxSize;
+    hints.min_width = hints.max_width = g.width;
+    hints.min_height = hints.max_height = g.height;
+  } else {
+    if (w.minTrack.x > 0 || w.minTrack.y > 0) {
+      hints.flags |= PMinSize;
+      hints.min_width = std::max(1, w.minTrack.x - extraWidth);
+      hints.min_height = std::max(1, w.minTrack.y - extraHeight);
+    }
+    if (w.maxTrack.x > 0 && w.maxTrack.y > 0) {
+      hints.flags |= PMaxSize;
+      hints.max_width = std::max(1, w.maxTrack.x - extraWidth);
+      hints.max_height = std::max(1, w.maxTrack.y - extraHeight);
+      if (hints.flags & PMinSize) {
+        hints.max_width = std::max(hints.max_width, hints.min_width);
+        hints.max_height = std::max(hints.max_height, hints.min_height);
+      }
+    }
+  }
+  XSetWMNormalHints(x_, shown.xid, &hints);
+}
+
+void X11Display::setIcon(const Shown& shown) {
+  const ICONTEMPLATE* icon = nullptr;
+  if (!icon) {
+    XDeleteProperty(x_, shown.xid, atoms_[kNetWmIcon]);
+    return;
+  }
+  std::vector<unsigned long> data = x11::netWmIcon(icon->width, icon->height, icon->pixels);
+  if (data.empty()) return;
+  XChangeProperty(x_, shown.xid, atoms_[kNetWmIcon], XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(data.data()), static_cast<int>(data.size()));
+}
+
+void X11Display::setTransientFor(const Shown& shown) {
+  Shown* owner = shown.info.owner ? find(shown.info.owner) : nullptr;
+  if (owner) {
+    XSetTransientForHint(x_, shown.xid, owner->xid);
+  } else {
+    XDeleteProperty(x_, shown.xid, XA_WM_TRANSIENT_FOR);
+  }
+}
+
+void X11Display::setAboveState(Shown& shown, bool above) {
+  if (!shown.mapped) {
+    // Before mapping the window manager reads the property itself.
+    if (above) {
+      XChangeProperty(x_, shown.xid, atoms_[kNetWmState], XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<unsigned char*>(&atoms_[kNetWmStateAbove]), 1);
+    } else {
+      XDeleteProperty(x_, shown.xid, atoms_[kNetWmState]);
+    }
+    return;
+  }
+  if (ewmhWindowManager_) {
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = shown.xid;
+    message.xclient.message_type = atoms_[kNetWmState];
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = above ? 1 : 0;  // _NET_WM_STATE_ADD / _REMOVE
+    message.xclient.data.l[1] = static_cast<long>(atoms_[kNetWmStateAbove]);
+    message.xclient.data.l[3] = 1;  // a normal application asks
+    XSendEvent(x_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
+  } else if (above) {
+    XRaiseWindow(x_, shown.xid);
+  }
+}
+
+void X11Display::moveResize(Shown& shown, const ClientGeometry& wanted) {
+  // The core's answer to a frame drag usually is the very geometry the server reported; only
+  // a real difference (the core clamped, or moved the window itself) goes back to the server,
+  // which keeps a drag from fighting the window manager.
+  const ClientGeometry& last = shown.requested.empty() ? shown.actual : shown.requested.back();
+  if (wanted == last) return;
+  XMoveResizeWindow(x_, shown.xid, wanted.x, wanted.y, static_cast<unsigned>(wanted.width),
+                    static_cast<unsigned>(wanted.height));
+  shown.requested.push_back(wanted);
+  if (shown.requested.size() > 16) shown.requested.pop_front();
+}
+
+void X11Display::showOrHide(Shown& shown, bool visible) {
+  if (visible) {
+    // A window manager may have moved a window that was shown before; the program's position
+    // holds again when it is shown anew.
+    setSizeHints(shown);
+    XMapRaised(x_, shown.xid);
+  } else if (shown.info.kind == TopLevelKind::Popup || !windowManager_) {
+    XUnmapWindow(x_, shown.xid);
+    shown.mapped = false;
+  } else {
+    XWithdrawWindow(x_, shown.xid, screen_);
+    shown.mapped = false;
+  }
+}
+
+// The kept image follows the surface's size; what it held stays at the top left until the
+// core presents the new size.
+void X11Display::keepImageSize(Shown& shown) {
+  int width = std::max(1, widthOf(shown.info.surface));
+  int height = std::max(1, heightOf(shown.info.surface));
+  if (shown.kept && cairo_image_surface_get_width(shown.kept) == width &&
+      cairo_image_surface_get_height(shown.kept) == height) {
+    return;
+  }
+  cairo_surface_t* kept = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_t* cr = cairo_create(kept);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  if (shown.kept) {
+    cairo_set_source_surface(cr, shown.kept, 0, 0);
+    cairo_paint(cr);
+    cairo_surface_destroy(shown.kept);
+  }
+  cairo_destroy(cr);
+  shown.kept = kept;
+  if (shown.target) cairo_xlib_surface_set_size(shown.target, width, height);
+}
+
+void X11Display::copyToWindow(Shown& shown, const RECT& area) {
+  if (!shown.target || !shown.kept || area.right <= area.left || area.bottom <= area.top) return;
+  cairo_t* cr = cairo_create(shown.target);
+  cairo_rectangle(cr, area.left, area.top, widthOf(area), heightOf(area));
+  cairo_clip(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, shown.kept, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(shown.target);
+}
+
+void X11Display::present(HWND window, cairo_surface_t* image, const RECT& dirty) {
+  Shown* shown = find(window);
+  if (!shown || !image || lost_) return;
+  keepImageSize(*shown);
+  RECT area = dirty;
+  area.left = std::max(area.left, 0);
+  area.top = std::max(area.top, 0);
+  area.right = std::min(area.right, cairo_image_surface_get_width(shown->kept));
+  area.bottom = std::min(area.bottom, cairo_image_surface_get_height(shown->kept));
+  if (area.right <= area.left || area.bottom <= area.top) return;
+  cairo_t* cr = cairo_create(shown->kept);
+  cairo_rectangle(cr, area.left, area.top, widthOf(area), heightOf(area));
+  cairo_clip(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, image, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(shown->kept);
+  copyToWindow(*shown, area);
+  XFlush(x_);
+}
+
+void X11Display::activate(HWND window) {
+  Shown* shown = find(window);
+  if (!shown || lost_ || shown->info.kind == TopLevelKind::Popup) return;
+  if (!shown->mapped) {
+    // Focus can only go to a viewable window; it follows when the server maps this one.
+    focusWanted_ = window;
+    return;
+  }
+  focusWanted_ = 0;
+  XRaiseWindow(x_, shown->xid);
+  if (ewmhWindowManager_) {
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = shown->xid;
+    message.xclient.message_type = atoms_[kNetActiveWindow];
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = 1;  // from an application
+    message.xclient.data.l[1] = static_cast<long>(CurrentTime);
+    XSendEvent(x_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
+  } else {
+    XSetInputFocus(x_, shown->xid, RevertToParent, CurrentTime);
+  }
+  XFlush(x_);
+}
+
+void X11Display::setCursor(LPCSTR standardCursor) {
+  if (lost_) return;
+  UINT id = IS_INTRESOURCE(standardCursor) ? LOWORD(standardCursor) : LOWORD(IDC_ARROW);
+  unsigned int shape = XC_left_ptr;
+  if (id == LOWORD(IDC_WAIT)) shape = XC_watch;
+  else if (id == LOWORD(IDC_IBEAM)) shape = XC_xterm;
+  else if (id == LOWORD(IDC_CROSS)) shape = XC_crosshair;
+  Cursor& cursor = cursors_[shape];
+  if (!cursor) cursor = XCreateFontCursor(x_, shape);
+  if (cursor == currentCursor_) return;
+  currentCursor_ = cursor;
+  for (auto& [handle, shown] : windows_) XDefineCursor(x_, shown.xid, cursor);
+  XFlush(x_);
+}
+
+DWORD X11Display::localTimeOf(Time serverTime) {
+  // The server's clock counts milliseconds from an origin of its own. Event times are mapped
+  // onto the local clock by the smallest difference seen, so the spacing of two clicks stays
+  // as the user made it even when the events are read late.
+  DWORD local = monotonicMilliseconds();
+  long offset = static_cast<long>(local) - static_cast<long>(static_cast<DWORD>(serverTime));
+  if (!haveClockOffset_ || offset < serverToLocal_) {
+    serverToLocal_ = offset;
+    haveClockOffset_ = true;
+  }
+  DWORD mapped = static_cast<DWORD>(static_cast<long>(static_cast<DWORD>(serverTime)) + serverToLocal_);
+  return mapped ? mapped : 1;
+}
+
+bool X11Display::pumpEvents(DisplayEvents& events, int timeoutMs) {
+  if (lost_) return false;
+  // A dump asked for by the last signal is written now, after the input read with it has
+  // gone through the program (the core calls back here once its queue is empty).
+  dump_.writeIfDue();
+  if (XPending(x_) == 0 && timeoutMs != 0 && !lost_) {
+    pollfd wait[2] = {{ConnectionNumber(x_), POLLIN, 0}, {dump_.wakeDescriptor(), POLLIN, 0}};
+    int count = dump_.wakeDescriptor() >= 0 ? 2 : 1;
+    int result = poll(wait, static_cast<nfds_t>(count), timeoutMs < 0 ? -1 : timeoutMs);
+    if (result > 0 && (wait[0].revents & (POLLHUP | POLLERR))) lost_ = true;
+  }
+  if (lost_) return false;
+  if (dump_.takeRequest()) {
+    // Everything the user did before the signal must be read before the dump is written:
+    // a round trip fetches the events the server still holds for us.
+    XSync(x_, False);
+    dump_.schedule();
+  }
+  while (!lost_ && XPending(x_) > 0) {
+    XEvent event;
+    XNextEvent(x_, &event);
+    dispatch(event, events);
+  }
+  eventTime_ = 0;
+  return !lost_;
+}
+
+void X11Display::dispatch(XEvent& event, DisplayEvents& events) {
+  // The input method sees every event first; a dead key or the middle of a compose sequence
+  // stops here, and the composed character comes back as a key press of its own.
+  if (XFilterEvent(&event, 0)) return;
+  Shown* shown = findX(event.xany.window);
+  if (!shown) return;
+  HWND handle = shown->info.handle;
+  switch (event.type) {
+    case KeyPress:
+    case KeyRelease:
+      eventTime_ = localTimeOf(event.xkey.time);
+      onKey(*shown, event.xkey, events);
+      break;
+    case ButtonPress:
+    case ButtonRelease:
+      eventTime_ = localTimeOf(event.xbutton.time);
+      onButton(*shown, event.xbutton, events);
+      break;
+    case MotionNotify: {
+      // Only the latest position of a burst matters.
+      while (XCheckTypedWindowEvent(x_, event.xmotion.window, MotionNotify, &event)) {
+      }
+      eventTime_ = localTimeOf(event.xmotion.time);
+      UINT keyState = 0;
+      if (event.xmotion.state & Button1Mask) keyState |= MK_LBUTTON;
+      if (event.xmotion.state & Button3Mask) keyState |= MK_RBUTTON;
+      if (event.xmotion.state & ShiftMask) keyState |= MK_SHIFT;
+      if (event.xmotion.state & ControlMask) keyState |= MK_CONTROL;
+      POINT where{event.xmotion.x + shown->info.surface.left,
+                  event.xmotion.y + shown->info.surface.top};
+      events.mouseEvent(handle, WM_MOUSEMOVE, where, keyState);
+      break;
+    }
+    case Expose: {
+      RECT area{event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
+                event.xexpose.y + event.xexpose.height};
+      if (shown->kept) {
+        copyToWindow(*shown, area);
+      } else {
+        events.exposeEvent(handle, area);
+      }
+      break;
+    }
+    case FocusIn:
+    case FocusOut: {
+      // Focus moving inside the window, or the pointer's own focus, is no change for the
+      // programs; a grab by the window manager (during a frame drag) is none either.
+      if (event.xfocus.detail == NotifyInferior || event.xfocus.detail == NotifyPointer ||
+          event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab) {
+        break;
+      }
+      bool gained = event.type == FocusIn;
+      if (shown->inputContext) {
+        if (gained) XSetICFocus(shown->inputContext);
+        else XUnsetICFocus(shown->inputContext);
+      }
+      events.focusEvent(handle, gained);
+      break;
+    }
+    case ConfigureNotify:
+      onConfigure(*shown, event.xconfigure, events);
+      break;
+    case MapNotify:
+      shown->mapped = true;
+      if (focusWanted_ == handle) activate(handle);
+      break;
+    case UnmapNotify:
+      shown->mapped = false;
+      break;
+    case PropertyNotify:
+      if (event.xproperty.atom == atoms_[kNetFrameExtents]) onFrameExtents(*shown);
+      break;
+    case ClientMessage:
+      onClientMessage(*shown, event.xclient, events);
+      break;
+    default:
+      break;
+  }
+}
+
+void X11Display::onKey(Shown& shown, XKeyEvent& key, DisplayEvents& events) {
+  HWND handle = shown.info.handle;
+  bool down = key.type == KeyPress;
+  UINT virtualKey = 0;
+  KeySym applied = 0;
+  if (key.keycode != 0) {
+    // The key as the layout and the modifiers make it (the keypad with or without Num Lock),
+    // else as the layout names its unshifted symbol (so 'Z' is where the layout puts it), else
+    // its shifted one (the digits of layouts that put them there).
+    char ignored[32];
+    XLookupString(&key, ignored, sizeof ignored, &applied, nullptr);
+    virtualKey = x11::virtualKeyForKeysym(applied);
+    if (!virtualKey) virtualKey = x11::virtualKeyForKeysym(XLookupKeysym(&key, 0));
+    if (!virtualKey) {
+      UINT shifted = x11::virtualKeyForKeysym(XLookupKeysym(&key, 1));
+      if (shifted >= '0' && shifted <= '9') virtualKey = shifted;
+    }
+  }
+  bool altDown = (key.state & Mod1Mask) != 0 || (down && virtualKey == VK_MENU);
+  if (virtualKey) events.keyEvent(handle, down, virtualKey, altDown);
+  // The window may be gone now: nothing of shown is used without looking it up again.
+  if (!down) return;
+
+  std::string text;
+  Shown* still = find(handle);
+  if (still && still->inputContext) {
+    std::vector<char> buffer(64);
+    Status status = 0;
+    KeySym symbol = 0;
+    int length = Xutf8LookupString(still->inputContext, &key, buffer.data(),
+                                   static_cast<int>(buffer.size()), &symbol, &status);
+    if (status == XBufferOverflow) {
+      buffer.resize(static_cast<size_t>(length) + 1);
+      length = Xutf8LookupString(still->inputContext, &key, buffer.data(),
+                                 static_cast<int>(buffer.size()), &symbol, &status);
+    }
+    if ((status == XLookupChars || status == XLookupBoth) && length > 0) {
+      text.assign(buffer.data(), static_cast<size_t>(length));
+    }
+  } else if (still) {
+    // Without an input method Xlib's own lookup gives Latin-1, which is UTF-8 only below 0x80.
+    char buffer[32];
+    KeySym symbol = 0;
+    int length = XLookupString(&key, buffer, sizeof buffer, &symbol, nullptr);
+    for (int i = 0; i < length; ++i) {
+      unsigned char c = static_cast<unsigned char>(buffer[i]);
+      if (c < 0x80) {
+        text += static_cast<char>(c);
+      } else {
+        text += static_cast<char>(0xC0 | (c >> 6));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+      }
+    }
+  }
+  if (text.empty() || x11::keyHasNoCharacter(virtualKey)) return;
+  for (char c : utf8ToAnsi(text)) {
+    if (!find(handle)) return;
+    events.charEvent(handle, static_cast<BYTE>(c), altDown);
+  }
+}
+
+void X11Display::onButton(Shown& shown, const XButtonEvent& button, DisplayEvents& events) {
+  HWND handle = shown.info.handle;
+  bool down = button.type == ButtonPress;
+  POINT where{button.x + shown.info.surface.left, button.y + shown.info.surface.top};
+  // The key state of a button message is the state after the change it reports.
+  UINT keyState = 0;
+  if (button.state & Button1Mask) keyState |= MK_LBUTTON;
+  if (button.state & Button3Mask) keyState |= MK_RBUTTON;
+  if (button.state & ShiftMask) keyState |= MK_SHIFT;
+  if (button.state & ControlMask) keyState |= MK_CONTROL;
+  UINT message = 0;
+  switch (button.button) {
+    case Button1:
+      message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+      keyState = down ? (keyState | MK_LBUTTON) : (keyState & ~MK_LBUTTON);
+      break;
+    case Button3:
+      message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+      keyState = down ? (keyState | MK_RBUTTON) : (keyState & ~MK_RBUTTON);
+      break;
+    case Button4:
+    case Button5:
+      if (!down) return;  // X reports a wheel step as a press and a release
+      message = WM_MOUSEWHEEL;
+      keyState = static_cast<UINT>(MAKELONG(keyState, button.button == Button4 ? 120 : -120));
+      break;
+    default:
+      return;
+  }
+  events.mouseEvent(handle, message, where, keyState);
+}
+
+void X11Display::onConfigure(Shown& shown, const XConfigureEvent& configure,
+                             DisplayEvents& events) {
+  ClientGeometry reported{configure.x, configure.y, configure.width, configure.height};
+  if (!configure.send_event && windowManager_) {
+    // A real event from a reparented window is relative to the frame; the window manager's
+    // synthetic one carries root coordinates.
+    ::Window child = 0;
+    XTranslateCoordinates(x_, shown.xid, root_, 0, 0, &reported.x, &reported.y, &child);
+  }
+  shown.actual = reported;
+  auto known = std::find(shown.requested.begin(), shown.requested.end(), reported);
+  if (known != shown.requested.end()) {
+    // The server confirms one of our own requests: no news for the core.
+    shown.requested.erase(shown.requested.begin(), known + 1);
+    return;
+  }
+  if (!shown.requested.empty()) {
+    // An older state on its way to a request still pending: the request decides.
+    return;
+  }
+  if (reported == clientGeometryOf(shown.info)) return;
+  const TopLevelWindow& w = shown.info;
+  RECT frame;
+  frame.left = reported.x - w.surface.left;
+  frame.top = reported.y - w.surface.top;
+  frame.right = frame.left + reported.width + (widthOf(w.frame) - widthOf(w.surface));
+  frame.bottom = frame.top + reported.height + (heightOf(w.frame) - heightOf(w.surface));
+  events.frameEvent(w.handle, frame);
+}
+
+void X11Display::onClientMessage(Shown& shown, const XClientMessageEvent& message,
+                                 DisplayEvents& events) {
+  if (message.message_type != atoms_[kWmProtocols] || message.format != 32) return;
+  Atom protocol = static_cast<Atom>(message.data.l[0]);
+  if (protocol == atoms_[kWmDeleteWindow]) {
+    events.closeEvent(shown.info.handle);
+  } else if (protocol == atoms_[kNetWmPing]) {
+    XEvent reply{};
+    reply.xclient = message;
+    reply.xclient.window = root_;
+    XSendEvent(x_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &reply);
+    XFlush(x_);
+  }
+}
+
+}  // namespace
 
 std::unique_ptr<Display> createX11Display(std::string* error) {
-  const char* name = getenv("DISPLAY");
-  ::Display* connection = XOpenDisplay(nullptr);
-  if (!connection) {
-    if (error) {
-      *error = std::string("cannot open the X display \"") + (name ? name : "") + "\"";
-    }
+  const char* name = std::getenv("DISPLAY");
+  if (!name || !*name) {
+    if (error) *error = "DISPLAY is not set, so there is no X display to show windows on";
     return nullptr;
   }
-  XCloseDisplay(connection);
-  if (error) *error = "the X11 display is not finished yet";
-  return nullptr;
+  ::Display* connection = XOpenDisplay(nullptr);
+  if (!connection) {
+    if (error) *error = std::string("cannot open the X display \"") + name + "\"";
+    return nullptr;
+  }
+  return std::make_unique<X11Display>(connection);
 }
 
 }  // namespace platform
