@@ -10,6 +10,7 @@
 
 #include "platform/user/controls/ControlPainter.h"
 #include "platform/user/controls/ControlSupport.h"
+#include "platform/user/dialogs/DialogState.h"
 
 namespace platform::controls {
 
@@ -144,6 +145,7 @@ LRESULT buttonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       if (kind == BS_GROUPBOX) return 0;
       state->focused = true;
       repaintNow(window);
+      if (isPushKind(kind)) platform::dialogs::pushButtonFocused(GetParent(window), window);
       return 0;
     case WM_KILLFOCUS:
       state->focused = false;
@@ -152,6 +154,7 @@ LRESULT buttonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         state->pressed = false;
       }
       repaintNow(window);
+      if (isPushKind(kind)) platform::dialogs::pushButtonFocused(GetParent(window), 0);
       return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
