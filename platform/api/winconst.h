@@ -582,6 +582,9 @@
 #define GMEM_DDESHARE 0x2000
 #define GHND (GMEM_MOVEABLE | GMEM_ZEROINIT)
 #define GPTR (GMEM_FIXED | GMEM_ZEROINIT)
+// What GlobalFlags reports besides GMEM_DDESHARE.
+#define GMEM_LOCKCOUNT 0x00FF
+#define GMEM_INVALID_HANDLE 0x8000
 
 // OpenFile.
 #define OF_READ 0x0000

@@ -130,3 +130,7 @@ HFILE _lclose(HFILE file) {
   if (file < 0 || close(file) != 0) return HFILE_ERROR;
   return 0;
 }
+
+FARPROC MakeProcInstance(FARPROC procedure, HINSTANCE instance) { return procedure; }
+
+void FreeProcInstance(FARPROC procedure) {}
