@@ -12,6 +12,8 @@ namespace {
 
 void registerOne(LPCSTR name, WNDPROC procedure, UINT style, LPCSTR cursor) {
   WNDCLASS windowClass{};
+  if (GetClassInfo(0, name, &windowClass)) return;
+  windowClass = WNDCLASS{};
   windowClass.style = style;
   windowClass.lpfnWndProc = procedure;
   windowClass.hInstance = 0;
@@ -22,10 +24,9 @@ void registerOne(LPCSTR name, WNDPROC procedure, UINT style, LPCSTR cursor) {
 
 }  // namespace
 
+// Each class is registered only when the window system does not know it yet, so that a window
+// system started afresh (tests do) gets them again.
 void registerControlClasses() {
-  static bool registered = false;
-  if (registered) return;
-  registered = true;
   registerOne("Button", buttonProc, CS_DBLCLKS, IDC_ARROW);
   registerOne("Static", staticProc, 0, IDC_ARROW);
   registerOne("Edit", editProc, CS_DBLCLKS, IDC_IBEAM);

@@ -6,6 +6,8 @@ const char* const dialogClassName = "#32770";
 
 void registerDialogClass() {
   WNDCLASS windowClass{};
+  if (GetClassInfo(0, dialogClassName, &windowClass)) return;
+  windowClass = WNDCLASS{};
   windowClass.style = CS_DBLCLKS | CS_SAVEBITS;
   windowClass.lpfnWndProc = DefDlgProc;
   windowClass.hCursor = LoadCursor(0, IDC_ARROW);
