@@ -6,19 +6,9 @@
 #include <string>
 
 #include "calculator/shell/ShellState.h"
+#include "framework/StartValues.h"
 
 namespace {
-
-// Dialog units to pixels with the system font's base units, as every layout size is given.
-int16_t dialogXUnits(int v) {
-  const auto base = static_cast<int>(LOWORD(GetDialogBaseUnits()));
-  return static_cast<int16_t>(static_cast<uint16_t>(v * base) / 4);
-}
-
-int16_t dialogYUnits(int v) {
-  const auto base = static_cast<int>(HIWORD(GetDialogBaseUnits()));
-  return static_cast<int16_t>(static_cast<uint16_t>(v * base) / 8);
-}
 
 double powerOfTen(int exponent) {
   double result = 1.0;
@@ -36,24 +26,24 @@ EntryLine::EntryLine()
 }
 
 HWND EntryLine::create(int16_t y) {
-  x_ = dialogXUnits(4);
+  x_ = static_cast<int16_t>(dialogX(4));
   y_ = y;
-  width_ = dialogXUnits(108);
-  height_ = dialogYUnits(12);
+  width_ = static_cast<int16_t>(dialogX(108));
+  height_ = static_cast<int16_t>(dialogY(12));
   handle_ = CreateWindow("Static", "", WS_CHILD | WS_VISIBLE | SS_BLACKFRAME, x_, y_, width_, height_,
-                         shell::mainWindow, 0, 0, nullptr);
-  textX_ = static_cast<int16_t>(dialogXUnits(4) + dialogXUnits(2));
-  textY_ = static_cast<int16_t>(y + dialogYUnits(2));
-  textWidth_ = static_cast<int16_t>(dialogXUnits(108) - dialogXUnits(4));
-  textHeight_ = static_cast<int16_t>(dialogYUnits(12) - dialogYUnits(4));
+                         shell::mainWindow, 0, instanceHandle, nullptr);
+  textX_ = static_cast<int16_t>(dialogX(4) + dialogX(2));
+  textY_ = static_cast<int16_t>(y + dialogY(2));
+  textWidth_ = static_cast<int16_t>(dialogX(108) - dialogX(4));
+  textHeight_ = static_cast<int16_t>(dialogY(12) - dialogY(4));
   textWindow_ = CreateWindow("Static", "", WS_CHILD | WS_VISIBLE | SS_RIGHT, textX_, textY_, textWidth_,
-                             textHeight_, shell::mainWindow, 0, 0, nullptr);
+                             textHeight_, shell::mainWindow, 0, instanceHandle, nullptr);
   refresh();
   return handle_;
 }
 
 void EntryLine::move(int16_t y) {
-  textY_ = static_cast<int16_t>(y + dialogYUnits(2));
+  textY_ = static_cast<int16_t>(y + dialogY(2));
   if (textWindow_) MoveWindow(textWindow_, textX_, textY_, textWidth_, textHeight_, FALSE);
   Component::move(y);
 }
