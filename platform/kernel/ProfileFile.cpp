@@ -1,8 +1,11 @@
 #include "platform/kernel/ProfileFile.h"
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <strings.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,6 +13,7 @@
 #include <cstring>
 
 #include "platform/kernel/CodePage.h"
+#include "platform/kernel/DosPath.h"
 #include "windows.h"
 
 namespace platform {
@@ -267,6 +271,29 @@ bool loadProfile(LPCSTR fileName, platform::ProfileFile* file, std::string* dosN
   return file->load(*dosName);
 }
 
+// Holds the folder of a profile file locked while one program reads, changes and replaces
+// the file, so that the installer, its demonstration and the calculator never lose each
+// other's writes. The lock is on the folder because the file itself is replaced.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& dosName) {
+    std::string path = platform::dosToLinuxPath(dosName);
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return;
+    std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+    fd_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ >= 0) flock(fd_, LOCK_EX);
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) close(fd_);  // closing releases the lock
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
 int copyOut(std::string_view text, LPSTR buffer, int size) {
   size_t copied = std::min(text.size(), static_cast<size_t>(size - 1));
   memcpy(buffer, text.data(), copied);
@@ -333,8 +360,9 @@ BOOL writeString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
   if (!section || !acceptableSection(section)) return FALSE;
   if (key && !acceptableKey(key)) return FALSE;
   if (value && hasLineBreak(value)) return FALSE;
+  std::string dosName = platform::profileFileName(fileName ? fileName : "win.ini");
+  FolderLock locked(dosName);
   platform::ProfileFile file;
-  std::string dosName;
   if (!loadProfile(fileName, &file, &dosName)) return FALSE;  // never replace what could not be read
   std::string_view sectionName = platform::trim(section);
   bool changed;

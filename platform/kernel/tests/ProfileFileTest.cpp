@@ -1,6 +1,7 @@
 #include "platform/kernel/ProfileFile.h"
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <csignal>
 #include <cstring>
@@ -185,6 +186,23 @@ TEST_F(Profile, AFailedWriteReturnsZeroAndLeavesTheOldFileWhole) {
     chmod(at("drive_c/WINDOWS").c_str(), 0755);
     EXPECT_EQ(settings(), kSettings);
   }
+}
+
+TEST_F(Profile, TwoProgramsWritingAtOnceLoseNothing) {
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  const char* writer = child == 0 ? "Child" : "Parent";
+  bool all = true;
+  for (int i = 0; i < 40; ++i)
+    all = WritePrivateProfileString("Sumora", (writer + std::to_string(i)).c_str(), "1", "sumora.ini") && all;
+  if (child == 0) _exit(all ? 0 : 1);
+  int status;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(all);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  for (const char* name : {"Child", "Parent"})
+    for (int i = 0; i < 40; ++i)
+      EXPECT_EQ(GetPrivateProfileInt("Sumora", (name + std::to_string(i)).c_str(), 0, "sumora.ini"), 1u) << name << i;
 }
 
 TEST_F(Profile, ANewRootGetsAWinIniForTheLocaleAndThePdfPrinter) {
