@@ -11,6 +11,7 @@
 
 #include "platform/user/menus/MenuBar.h"
 #include "platform/user/menus/MenuPainter.h"
+#include "platform/user/WindowSystem.h"
 
 namespace platform::menus {
 namespace {
@@ -548,15 +549,13 @@ int loopBarHotItem(HMENU bar) { return runningLoop ? runningLoop->barHot(bar) : 
 std::vector<OpenPopup> openPopups() { return runningLoop ? runningLoop->popups() : std::vector<OpenPopup>{}; }
 
 RECT menuBarScreenRect(HWND window) {
-  HMENU menu = GetMenu(window);
-  if (!menu) return RECT{};
-  RECT client{};
-  GetClientRect(window, &client);
-  POINT origin{0, 0};
-  ClientToScreen(window, &origin);
-  int width = client.right - client.left;
-  int height = menuBarHeight(menu, width);
-  return RECT{origin.x, origin.y - height, origin.x + width, origin.y};
+  if (!GetMenu(window)) return RECT{};
+  // The core lays the frame out; its bar rectangle is in window coordinates.
+  RECT bar = menuBarRect(window);
+  RECT frame{};
+  GetWindowRect(window, &frame);
+  OffsetRect(&bar, frame.left, frame.top);
+  return bar;
 }
 
 void trackMenuBar(HWND window, UINT systemCommand, LPARAM lParam) {

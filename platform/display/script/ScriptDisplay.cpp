@@ -1,0 +1,476 @@
+#include "platform/display/script/ScriptDisplay.h"
+
+#include <strings.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "platform/display/script/WindowDump.h"
+#include "platform/kernel/CodePage.h"
+#include "platform/user/menus/Menu.h"
+#include "platform/user/messagebox/MessageBoxes.h"
+
+namespace platform {
+namespace {
+
+std::string textOf(HWND window) {
+  char text[512] = {0};
+  GetWindowText(window, text, sizeof text);
+  return text;
+}
+
+// A control's text as a user reads it: without the access-letter marks.
+std::string readable(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '&' && i + 1 < text.size()) ++i;
+    out += text[i];
+  }
+  return out;
+}
+
+std::string withoutBlanks(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ') out += c;
+  return out;
+}
+
+bool isClass(HWND window, const char* name) {
+  char found[64] = {0};
+  GetClassName(window, found, sizeof found);
+  return strcasecmp(found, name) == 0;
+}
+
+// The first visible descendant that satisfies wanted, depth first in z-order.
+template <typename Wanted>
+HWND findDescendant(HWND parent, const Wanted& wanted) {
+  for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(child)) continue;
+    if (wanted(child)) return child;
+    if (HWND inner = findDescendant(child, wanted)) return inner;
+  }
+  return 0;
+}
+
+POINT frameOffset(HWND topLevel) {
+  RECT frame{};
+  GetWindowRect(topLevel, &frame);
+  return POINT{frame.left, frame.top};
+}
+
+// Where an item of a list box lies in its top-level window's frame, scrolling it into view first.
+bool itemPoint(HWND list, int index, POINT* point) {
+  int count = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
+  if (index < 0 || index >= count) return false;
+  RECT client{};
+  GetClientRect(list, &client);
+  RECT item{};
+  SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+  if (item.top < client.top || item.bottom > client.bottom || item.bottom <= item.top) {
+    // Scrolled, as a user would before clicking.
+    SendMessage(list, LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
+    SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+  }
+  POINT centre{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+  ClientToScreen(list, &centre);
+  HWND top = list;
+  while (GetParent(top)) top = GetParent(top);
+  POINT offset = frameOffset(top);
+  *point = POINT{centre.x - offset.x, centre.y - offset.y};
+  return true;
+}
+
+HWND topLevelOfWindow(HWND window) {
+  HWND top = window;
+  while (top && (GetWindowLong(top, GWL_STYLE) & WS_CHILD) && GetParent(top)) top = GetParent(top);
+  return top;
+}
+
+}  // namespace
+
+ScriptDisplay::ScriptDisplay(std::unique_ptr<std::istream> input, std::string name)
+    : input_(std::move(input)), name_(std::move(name)) {
+  installDumpOnSignal();
+}
+
+void ScriptDisplay::report(const std::string& what) const {
+  std::fprintf(stderr, "%s:%d: %s\n", name_.c_str(), lineNumber_, what.c_str());
+}
+
+HWND ScriptDisplay::target() const {
+  HWND active = GetActiveWindow();
+  if (active && IsWindow(active)) return topLevelOfWindow(active);
+  for (HWND window = GetWindow(GetDesktopWindow(), GW_CHILD); window; window = GetWindow(window, GW_HWNDNEXT))
+    if (IsWindowVisible(window)) return window;
+  return 0;
+}
+
+bool ScriptDisplay::readCommand(script::ScriptCommand* command) {
+  std::string line;
+  while (!ended_) {
+    if (!std::getline(*input_, line)) {
+      ended_ = true;
+      return false;
+    }
+    ++lineNumber_;
+    std::string error;
+    if (!script::parseScriptLine(line, command, &error)) {
+      report(error);
+      continue;
+    }
+    if (command->kind != script::CommandKind::None) return true;
+  }
+  return false;
+}
+
+bool ScriptDisplay::pumpEvents(DisplayEvents& events, int timeoutMs) {
+  serviceDumpRequest();
+  if (hasPendingInput()) return HeadlessDisplay::pumpEvents(events, 0);
+  if (holding_ && !messagebox::openMessageBox()) holding_ = false;
+  if (boxPending_ && messagebox::openMessageBox() && !holding_) {
+    boxPending_ = false;
+    messagebox::endOpenMessageBox(boxAnswer_);
+    return true;
+  }
+  // A program that only looks at its queue is not waiting: the script waits with it.
+  if (timeoutMs == 0) return true;
+  if (!steps_.empty()) {
+    auto step = std::move(steps_.front());
+    steps_.pop_front();
+    step();
+    return HeadlessDisplay::pumpEvents(events, 0);
+  }
+  script::ScriptCommand command;
+  while (readCommand(&command)) {
+    execute(command);
+    // Commands that feed nothing (dump, answer, a refused one) let the next line run at once.
+    if (hasPendingInput() || !steps_.empty() || command.kind == script::CommandKind::Wait ||
+        command.kind == script::CommandKind::Command || command.kind == script::CommandKind::Menu ||
+        command.kind == script::CommandKind::Clipboard ||
+        (command.kind == script::CommandKind::Answer && messagebox::openMessageBox()))
+      return HeadlessDisplay::pumpEvents(events, 0);
+  }
+  return false;
+}
+
+bool ScriptDisplay::answerMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style, int* answer) {
+  (void)owner;
+  (void)text;
+  (void)caption;
+  (void)answer;
+  if (holdNext_) {
+    holdNext_ = false;
+    holding_ = true;
+  }
+  boxAnswer_ = messagebox::defaultButton(style);
+  if (!holding_ && !answers_.empty()) {
+    boxAnswer_ = answers_.front();
+    answers_.pop_front();
+  }
+  boxPending_ = true;
+  // The real box is shown so a screenshot can catch it; the next pump answers it.
+  return false;
+}
+
+bool ScriptDisplay::execute(const script::ScriptCommand& command) {
+  using script::CommandKind;
+  switch (command.kind) {
+    case CommandKind::None:
+      return true;
+    case CommandKind::Type:
+      return typeText(command.text);
+    case CommandKind::Key: {
+      HWND window = target();
+      if (!window) {
+        report("key: no window to type into");
+        return false;
+      }
+      pressKey(window, command.key);
+      return true;
+    }
+    case CommandKind::Menu:
+      return chooseMenu(command.text);
+    case CommandKind::Command: {
+      HWND window = target();
+      if (!window) {
+        report("command: no active window");
+        return false;
+      }
+      PostMessage(window, WM_COMMAND, static_cast<WPARAM>(command.id), 0);
+      return true;
+    }
+    case CommandKind::Click:
+      return click(command);
+    case CommandKind::Select:
+      return selectItems(command.numbers);
+    case CommandKind::DoubleClick:
+      return doubleClickItem(command.numbers[0]);
+    case CommandKind::Resize: {
+      HWND window = target();
+      if (!window) {
+        report("resize: no active window");
+        return false;
+      }
+      RECT frame{};
+      GetWindowRect(window, &frame);
+      feedFrame(window, RECT{frame.left, frame.top, frame.left + command.numbers[0], frame.top + command.numbers[1]});
+      return true;
+    }
+    case CommandKind::Answer:
+      if (command.hold) {
+        holdNext_ = true;
+        return true;
+      }
+      if (holding_ && messagebox::openMessageBox()) {
+        holding_ = false;
+        boxPending_ = false;
+        messagebox::endOpenMessageBox(command.id);
+        return true;
+      }
+      answers_.push_back(command.id);
+      return true;
+    case CommandKind::Wait:
+      advanceClock(static_cast<DWORD>(command.numbers[0]));
+      return true;
+    case CommandKind::Clipboard:
+      return putOnClipboard(command.text);
+    case CommandKind::Dump: {
+      std::string dump = dumpWindows();
+      std::fwrite(dump.data(), 1, dump.size(), stdout);
+      std::fflush(stdout);
+      return true;
+    }
+    case CommandKind::Screenshot:
+      if (!saveScreenshot(0, command.text)) {
+        report("screenshot: could not write " + command.text);
+        return false;
+      }
+      return true;
+  }
+  return false;
+}
+
+void ScriptDisplay::pressKey(HWND window, const script::KeyName& key) {
+  // Modifiers go down first and up last, as fingers do.
+  if (key.alt && key.virtualKey != VK_MENU) feedKey(window, true, VK_MENU, true);
+  if (key.control && key.virtualKey != VK_CONTROL) feedKey(window, true, VK_CONTROL, key.alt);
+  if (key.shift && key.virtualKey != VK_SHIFT) feedKey(window, true, VK_SHIFT, key.alt);
+  feedKey(window, true, key.virtualKey, key.alt || key.virtualKey == VK_MENU);
+  if (key.character) feedChar(window, key.character, key.alt);
+  feedKey(window, false, key.virtualKey, key.alt);
+  if (key.shift && key.virtualKey != VK_SHIFT) feedKey(window, false, VK_SHIFT, key.alt);
+  if (key.control && key.virtualKey != VK_CONTROL) feedKey(window, false, VK_CONTROL, key.alt);
+  if (key.alt && key.virtualKey != VK_MENU) feedKey(window, false, VK_MENU, false);
+}
+
+bool ScriptDisplay::typeText(const std::string& text) {
+  HWND window = target();
+  if (!window) {
+    report("type: no window to type into");
+    return false;
+  }
+  for (unsigned char character : text) {
+    script::KeyName key;
+    if (script::keyForCharacter(character, &key))
+      pressKey(window, key);
+    else
+      feedChar(window, character, false);  // no key of the keyboard types it: composed input
+  }
+  return true;
+}
+
+bool ScriptDisplay::chooseMenu(const std::string& path) {
+  HWND window = target();
+  HMENU menu = window ? GetMenu(window) : 0;
+  if (!menu) {
+    report("menu: the active window has no menu");
+    return false;
+  }
+  std::vector<std::string> names;
+  std::stringstream parts(path);
+  for (std::string name; std::getline(parts, name, '/');) names.push_back(withoutBlanks(name));
+  std::vector<UINT> keys;
+  std::string walked;
+  for (size_t level = 0; level < names.size(); ++level) {
+    const menus::Menu* current = menus::findMenu(menu);
+    int found = -1;
+    for (size_t i = 0; current && i < current->items.size(); ++i)
+      if (!current->items[i].separator() && sameTextIgnoringCase(menus::pathName(current->items[i]), names[level]))
+        found = static_cast<int>(i);
+    walked += (level ? "/" : "") + names[level];
+    if (found < 0) {
+      report("menu: no item \"" + ansiToUtf8(walked) + "\"");
+      return false;
+    }
+    const menus::MenuItem& item = current->items[static_cast<size_t>(found)];
+    bool last = level + 1 == names.size();
+    if (item.grayed()) {
+      report("menu: \"" + ansiToUtf8(walked) + "\" is grayed");
+      return false;
+    }
+    if (!last && !item.popup) {
+      report("menu: \"" + ansiToUtf8(walked) + "\" has no submenu");
+      return false;
+    }
+    if (last && item.popup) {
+      report("menu: \"" + ansiToUtf8(walked) + "\" opens a submenu; name one of its items");
+      return false;
+    }
+    // The loop opens with the first bar item highlighted, and a popup with its first
+    // selectable item; arrows skip separators.
+    int first = 0;
+    if (level > 0)
+      while (first < found && current->items[static_cast<size_t>(first)].separator()) ++first;
+    for (int i = first + 1; i <= found; ++i)
+      if (!current->items[static_cast<size_t>(i)].separator()) keys.push_back(level == 0 ? VK_RIGHT : VK_DOWN);
+    if (item.popup) keys.push_back(level == 0 ? VK_DOWN : VK_RIGHT);
+    menu = item.popup;
+  }
+  keys.push_back(VK_RETURN);
+  PostMessage(window, WM_SYSCOMMAND, SC_KEYMENU, 0);
+  for (UINT key : keys) {
+    feedKey(window, true, key, false);
+    feedKey(window, false, key, false);
+  }
+  return true;
+}
+
+bool ScriptDisplay::click(const script::ScriptCommand& command) {
+  HWND window = target();
+  HWND control = 0;
+  if (window) {
+    if (command.clickById)
+      control = findDescendant(window, [&](HWND child) { return GetDlgCtrlID(child) == command.id; });
+    else
+      control = findDescendant(window, [&](HWND child) {
+        return sameTextIgnoringCase(readable(textOf(child)), readable(command.text));
+      });
+  }
+  if (!control) {
+    report("click: no control \"" +
+           (command.clickById ? "#" + std::to_string(command.id) : ansiToUtf8(command.text)) +
+           "\" in the active window");
+    return false;
+  }
+  RECT rect{};
+  GetWindowRect(control, &rect);
+  POINT offset = frameOffset(window);
+  feedClick(window, POINT{(rect.left + rect.right) / 2 - offset.x, (rect.top + rect.bottom) / 2 - offset.y});
+  return true;
+}
+
+bool ScriptDisplay::selectItems(const std::vector<int>& indexes) {
+  HWND window = target();
+  HWND list = window ? findDescendant(window, [](HWND child) { return isClass(child, "ListBox"); }) : 0;
+  if (!list) {
+    report("select: no list box in the active window");
+    return false;
+  }
+  LONG style = GetWindowLong(list, GWL_STYLE);
+  bool multiple = (style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0;
+  if (!multiple && indexes.size() > 1) {
+    report("select: the list box takes one selection only");
+    return false;
+  }
+  int count = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
+  for (int index : indexes)
+    if (index >= count) {
+      report("select: no item " + std::to_string(index) + " (the list has " + std::to_string(count) + ")");
+      return false;
+    }
+  std::set<int> wanted(indexes.begin(), indexes.end());
+  bool control = (style & LBS_EXTENDEDSEL) != 0;
+  // One click a pump: each click may scroll the list, so the next item's place is found after.
+  steps_.push_back([this, list, wanted, control, multiple, count]() { selectStep(list, wanted, control, multiple, 2 * count + 2); });
+  return true;
+}
+
+void ScriptDisplay::selectStep(HWND list, const std::set<int>& wanted, bool control, bool multiple, int budget) {
+  if (!IsWindow(list) || budget <= 0) return;
+  int total = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < total; ++i) {
+    bool selected = SendMessage(list, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0;
+    bool want = wanted.count(i) != 0;
+    if (selected == want || (!multiple && !want)) continue;
+    POINT point{};
+    if (!itemPoint(list, i, &point)) return;
+    HWND top = topLevelOfWindow(list);
+    if (control) feedKey(top, true, VK_CONTROL, false);
+    UINT keys = control ? MK_CONTROL : 0;
+    feedMouse(top, WM_MOUSEMOVE, point, keys);
+    feedMouse(top, WM_LBUTTONDOWN, point, keys | MK_LBUTTON);
+    feedMouse(top, WM_LBUTTONUP, point, keys);
+    if (control) feedKey(top, false, VK_CONTROL, false);
+    steps_.push_front([this, list, wanted, control, multiple, budget]() { selectStep(list, wanted, control, multiple, budget - 1); });
+    return;
+  }
+}
+
+bool ScriptDisplay::doubleClickItem(int index) {
+  HWND window = target();
+  HWND list = window ? findDescendant(window, [](HWND child) { return isClass(child, "ListBox"); }) : 0;
+  if (!list) {
+    report("dblclick: no list box in the active window");
+    return false;
+  }
+  if (index >= static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0))) {
+    report("dblclick: no item " + std::to_string(index));
+    return false;
+  }
+  steps_.push_back([this, list, index]() {
+    POINT point{};
+    if (!IsWindow(list) || !itemPoint(list, index, &point)) return;
+    HWND top = topLevelOfWindow(list);
+    feedMouse(top, WM_MOUSEMOVE, point, 0);
+    feedMouse(top, WM_LBUTTONDOWN, point, MK_LBUTTON);
+    feedMouse(top, WM_LBUTTONUP, point, 0);
+    feedMouse(top, WM_LBUTTONDBLCLK, point, MK_LBUTTON);
+    feedMouse(top, WM_LBUTTONUP, point, 0);
+  });
+  return true;
+}
+
+bool ScriptDisplay::putOnClipboard(const std::string& text) {
+  HWND owner = target();
+  if (!OpenClipboard(owner)) {
+    report("clipboard: it could not be opened");
+    return false;
+  }
+  EmptyClipboard();
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, static_cast<DWORD>(text.size() + 1));
+  char* bytes = memory ? static_cast<char*>(GlobalLock(memory)) : nullptr;
+  bool placed = false;
+  if (bytes) {
+    std::memcpy(bytes, text.c_str(), text.size() + 1);
+    GlobalUnlock(memory);
+    placed = SetClipboardData(CF_TEXT, memory) != 0;
+  }
+  if (!placed && memory) GlobalFree(memory);
+  CloseClipboard();
+  if (!placed) report("clipboard: the text could not be placed");
+  return placed;
+}
+
+std::unique_ptr<Display> createScriptDisplay(const std::string& file, std::string* error) {
+  std::unique_ptr<std::istream> input;
+  if (file == "-") {
+    // Standard input, without owning it.
+    input = std::make_unique<std::istream>(std::cin.rdbuf());
+  } else {
+    auto stream = std::make_unique<std::ifstream>(file);
+    if (!*stream) {
+      if (error) *error = "Cannot read the script " + file + ": " + std::strerror(errno);
+      return nullptr;
+    }
+    input = std::move(stream);
+  }
+  return std::make_unique<ScriptDisplay>(std::move(input), file == "-" ? "stdin" : file);
+}
+
+}  // namespace platform

@@ -1,0 +1,69 @@
+// The headless display driven by a script: one command a line, carried out whenever the
+// program waits for input, so any program runs under it unchanged as on a desktop. It types,
+// presses keys, chooses menu items through the real menu loop, clicks controls, answers
+// message boxes, advances the clock, fills the clipboard, and prints dumps and screenshots.
+//
+// Message boxes are shown for real and answered as the script prepared (`answer ID`, else the
+// default button). `answer hold` keeps the next box open, so that a following `screenshot`
+// catches it; a later `answer ID`, or a `key` or `click` that the box itself handles, ends it.
+#pragma once
+
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <istream>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "platform/display/headless/HeadlessDisplay.h"
+#include "platform/display/script/ScriptParser.h"
+
+namespace platform {
+
+class ScriptDisplay : public HeadlessDisplay {
+ public:
+  // Reads commands from input (which it keeps using; for a file it owns the stream).
+  ScriptDisplay(std::unique_ptr<std::istream> input, std::string name);
+
+  const char* name() const override { return "script"; }
+  bool pumpEvents(DisplayEvents& events, int timeoutMs) override;
+  bool answerMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style, int* answer) override;
+
+  // Carries out one parsed command now (the input it feeds is delivered at the next pump).
+  // Returns false when the command could not be done (the reason is on stderr).
+  bool execute(const script::ScriptCommand& command);
+
+ private:
+  HWND target() const;
+  bool typeText(const std::string& text);
+  void pressKey(HWND window, const script::KeyName& key);
+  bool chooseMenu(const std::string& path);
+  bool click(const script::ScriptCommand& command);
+  bool selectItems(const std::vector<int>& indexes);
+  void selectStep(HWND list, const std::set<int>& wanted, bool control, bool multiple, int budget);
+  bool doubleClickItem(int index);
+  bool putOnClipboard(const std::string& text);
+  void report(const std::string& what) const;
+  bool readCommand(script::ScriptCommand* command);
+
+  std::unique_ptr<std::istream> input_;
+  std::string name_;
+  int lineNumber_ = 0;
+  bool ended_ = false;
+  // Input that needs the program to have acted on the input before (a list scrolled, a popup
+  // shown): one step a pump.
+  std::deque<std::function<void()>> steps_;
+  // Message boxes.
+  std::deque<int> answers_;
+  bool holdNext_ = false;
+  bool holding_ = false;
+  bool boxPending_ = false;
+  int boxAnswer_ = 0;
+};
+
+// SUMORA_DISPLAY=script:FILE; FILE "-" reads standard input. Null with a reason when the
+// script cannot be read.
+std::unique_ptr<Display> createScriptDisplay(const std::string& file, std::string* error);
+
+}  // namespace platform

@@ -1,0 +1,359 @@
+#include "platform/display/script/WindowDump.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <strings.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/display/script/JsonWriter.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/kernel/CodePage.h"
+#include "platform/user/menus/Menu.h"
+#include "platform/user/menus/MenuLoop.h"
+#include "platform/user/messagebox/MessageBoxes.h"
+#include "windows.h"
+
+namespace platform {
+namespace {
+
+std::string className(HWND window) {
+  char name[128] = {0};
+  GetClassName(window, name, sizeof name);
+  return name;
+}
+
+bool isClass(HWND window, const char* name) { return strcasecmp(className(window).c_str(), name) == 0; }
+
+std::string windowText(HWND window) {
+  int length = GetWindowTextLength(window);
+  if (length <= 0) return {};
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  int copied = GetWindowText(window, text.data(), length + 1);
+  text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
+  return text;
+}
+
+void writeRect(JsonWriter& json, const RECT& rect) {
+  json.key("x");
+  json.number(rect.left);
+  json.key("y");
+  json.number(rect.top);
+  json.key("width");
+  json.number(rect.right - rect.left);
+  json.key("height");
+  json.number(rect.bottom - rect.top);
+}
+
+void writeMenu(JsonWriter& json, HMENU handle, int depth) {
+  json.beginArray();
+  const menus::Menu* menu = menus::findMenu(handle);
+  for (size_t i = 0; menu && depth < 16 && i < menu->items.size(); ++i) {
+    const menus::MenuItem& item = menu->items[i];
+    json.beginObject();
+    if (item.separator()) {
+      json.key("separator");
+      json.boolean(true);
+      json.endObject();
+      continue;
+    }
+    json.key("text");
+    json.string(item.text);
+    if (!item.popup) {
+      json.key("id");
+      json.number(item.id);
+    }
+    json.key("checked");
+    json.boolean(item.checked());
+    json.key("grayed");
+    json.boolean(item.grayed());
+    if (item.popup) {
+      json.key("items");
+      writeMenu(json, item.popup, depth + 1);
+    }
+    json.endObject();
+    menu = menus::findMenu(handle);  // a lookup stays valid only as long as nothing ran
+  }
+  json.endArray();
+}
+
+const char* alignment(UINT align) {
+  if ((align & TA_CENTER) == TA_CENTER) return "center";
+  if (align & TA_RIGHT) return "right";
+  return "left";
+}
+
+std::string colourText(COLORREF colour) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", GetRValue(colour), GetGValue(colour), GetBValue(colour));
+  return text;
+}
+
+// The owner draws the item into a context that keeps what it drew.
+std::vector<gdi::TextRun> drawnRuns(HWND list, int index, int width, int height, bool selected) {
+  HDC dc = gdi::createRecordingDC(width > 0 ? width : 1, height > 0 ? height : 1);
+  if (!dc) return {};
+  DRAWITEMSTRUCT draw{};
+  draw.CtlType = ODT_LISTBOX;
+  draw.CtlID = static_cast<UINT>(GetDlgCtrlID(list));
+  draw.itemID = index;
+  draw.itemAction = ODA_DRAWENTIRE;
+  draw.itemState = selected ? ODS_SELECTED : 0;
+  draw.hwndItem = list;
+  draw.hDC = dc;
+  draw.rcItem = RECT{0, 0, width, height};
+  draw.itemData = static_cast<ULONG_PTR>(SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(index), 0));
+  SendMessage(GetParent(list), WM_DRAWITEM, draw.CtlID, reinterpret_cast<LPARAM>(&draw));
+  std::vector<gdi::TextRun> runs = gdi::recordedRuns(dc);
+  gdi::destroyDeviceContext(dc);
+  return runs;
+}
+
+void writeListItems(JsonWriter& json, HWND list) {
+  LONG style = GetWindowLong(list, GWL_STYLE);
+  bool ownerDrawn = (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0;
+  bool hasStrings = !ownerDrawn || (style & LBS_HASSTRINGS);
+  int count = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
+  int top = static_cast<int>(SendMessage(list, LB_GETTOPINDEX, 0, 0));
+  int itemHeight = static_cast<int>(SendMessage(list, LB_GETITEMHEIGHT, 0, 0));
+  RECT client{};
+  GetClientRect(list, &client);
+  int shown = itemHeight > 0 ? (client.bottom - client.top + itemHeight - 1) / itemHeight : 0;
+  json.key("top");
+  json.number(top);
+  json.key("items");
+  json.beginArray();
+  for (int i = 0; i < count; ++i) {
+    bool selected = SendMessage(list, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0;
+    json.beginObject();
+    json.key("index");
+    json.number(i);
+    if (hasStrings) {
+      LRESULT length = SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
+      std::string text(length > 0 ? static_cast<size_t>(length) + 1 : 1, '\0');
+      if (length > 0) SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+      text.resize(length > 0 ? std::strlen(text.c_str()) : 0);
+      json.key("text");
+      json.string(text);
+    }
+    json.key("selected");
+    json.boolean(selected);
+    json.key("visible");
+    json.boolean(i >= top && i < top + shown);
+    if (ownerDrawn) {
+      json.key("runs");
+      json.beginArray();
+      for (const gdi::TextRun& run : drawnRuns(list, i, client.right - client.left, itemHeight, selected)) {
+        json.beginObject();
+        json.key("text");
+        json.string(run.text);
+        json.key("x");
+        json.number(run.x);
+        json.key("align");
+        json.utf8(alignment(run.align));
+        json.key("colour");
+        json.utf8(colourText(run.colour));
+        json.endObject();
+      }
+      json.endArray();
+    }
+    json.endObject();
+  }
+  json.endArray();
+}
+
+void writeChildren(JsonWriter& json, HWND parent, int depth) {
+  json.beginArray();
+  for (HWND child = GetWindow(parent, GW_CHILD); child && depth < 16; child = GetWindow(child, GW_HWNDNEXT)) {
+    json.beginObject();
+    json.key("class");
+    json.string(className(child));
+    json.key("id");
+    json.number(GetDlgCtrlID(child));
+    json.key("text");
+    json.string(windowText(child));
+    LONG style = GetWindowLong(child, GWL_STYLE);
+    json.key("style");
+    json.number(static_cast<DWORD>(style));
+    json.key("visible");
+    json.boolean(IsWindowVisible(child));
+    json.key("enabled");
+    json.boolean(IsWindowEnabled(child));
+    if (isClass(child, "Button")) {
+      json.key("checked");
+      json.number(SendMessage(child, BM_GETCHECK, 0, 0));
+    }
+    if (isClass(child, "ListBox")) writeListItems(json, child);
+    if (GetWindow(child, GW_CHILD)) {
+      json.key("children");
+      writeChildren(json, child, depth + 1);
+    }
+    json.endObject();
+  }
+  json.endArray();
+}
+
+void writeClipboard(JsonWriter& json) {
+  json.beginArray();
+  if (OpenClipboard(0)) {
+    for (UINT format = EnumClipboardFormats(0); format; format = EnumClipboardFormats(format)) {
+      json.beginObject();
+      json.key("format");
+      json.number(format);
+      char name[128] = {0};
+      if (format == CF_TEXT)
+        std::strcpy(name, "CF_TEXT");
+      else if (format == CF_OEMTEXT)
+        std::strcpy(name, "CF_OEMTEXT");
+      else
+        GetClipboardFormatName(format, name, sizeof name);
+      json.key("name");
+      json.string(name);
+      // Text formats are shown as text: the standard ones and the registered Rich Text Format.
+      bool text = format == CF_TEXT || format == CF_OEMTEXT || std::strstr(name, "Text") != nullptr;
+      HANDLE data = text ? GetClipboardData(format) : 0;
+      if (data) {
+        const char* bytes = static_cast<const char*>(GlobalLock(data));
+        if (bytes) {
+          DWORD size = GlobalSize(data);
+          json.key("text");
+          json.string(std::string(bytes, strnlen(bytes, size)));
+        }
+        GlobalUnlock(data);
+      }
+      json.endObject();
+    }
+    CloseClipboard();
+  }
+  json.endArray();
+}
+
+const char* answerName(int answer) {
+  switch (answer) {
+    case IDOK: return "OK";
+    case IDCANCEL: return "Cancel";
+    case IDABORT: return "Abort";
+    case IDRETRY: return "Retry";
+    case IDIGNORE: return "Ignore";
+    case IDYES: return "Yes";
+    case IDNO: return "No";
+    default: return "none";
+  }
+}
+
+void writeTopLevel(JsonWriter& json, HWND window) {
+  json.beginObject();
+  json.key("class");
+  json.string(className(window));
+  json.key("caption");
+  json.string(windowText(window));
+  RECT frame{};
+  GetWindowRect(window, &frame);
+  writeRect(json, frame);
+  json.key("visible");
+  json.boolean(IsWindowVisible(window));
+  json.key("enabled");
+  json.boolean(IsWindowEnabled(window));
+  json.key("active");
+  json.boolean(GetActiveWindow() == window);
+  if (HMENU menu = GetMenu(window)) {
+    json.key("menu");
+    writeMenu(json, menu, 0);
+  }
+  for (const menus::OpenPopup& open : menus::openPopups()) {
+    if (open.window != window) continue;
+    // A menu popup on screen: its items and which one is highlighted.
+    json.key("popup");
+    writeMenu(json, open.menu, 0);
+    json.key("hot");
+    json.number(open.hot);
+  }
+  json.key("children");
+  writeChildren(json, window, 0);
+  json.endObject();
+}
+
+volatile sig_atomic_t dumpRequested = 0;
+std::string& dumpPath() {
+  static std::string path;
+  return path;
+}
+
+void onDumpSignal(int) { dumpRequested = 1; }
+
+bool writeAtomically(const std::string& path, const std::string& content) {
+  std::string temporary = path + ".new." + std::to_string(getpid());
+  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  size_t written = 0;
+  while (written < content.size()) {
+    ssize_t n = write(fd, content.data() + written, content.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    written += static_cast<size_t>(n);
+  }
+  bool ok = written == content.size() && fsync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
+  if (!ok) unlink(temporary.c_str());
+  return ok;
+}
+
+}  // namespace
+
+std::string dumpWindows() {
+  JsonWriter json;
+  json.beginObject();
+  json.key("windows");
+  json.beginArray();
+  for (HWND window = GetWindow(GetDesktopWindow(), GW_CHILD); window; window = GetWindow(window, GW_HWNDNEXT))
+    writeTopLevel(json, window);
+  json.endArray();
+  json.key("clipboard");
+  writeClipboard(json);
+  json.key("messageBoxes");
+  json.beginArray();
+  for (const messagebox::ShownBox& box : messagebox::takeShownBoxes()) {
+    json.beginObject();
+    json.key("text");
+    json.string(box.text);
+    json.key("caption");
+    json.string(box.caption);
+    json.key("style");
+    json.number(box.style);
+    json.key("answer");
+    json.utf8(answerName(box.answer));
+    json.endObject();
+  }
+  json.endArray();
+  json.key("beeps");
+  json.number(messagebox::takeBeepCount());
+  json.endObject();
+  return json.text() + "\n";
+}
+
+void installDumpOnSignal() {
+  const char* path = std::getenv("SUMORA_DUMP");
+  if (!path || !*path || !dumpPath().empty()) return;
+  dumpPath() = path;
+  struct sigaction action {};
+  action.sa_handler = onDumpSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGUSR1, &action, nullptr);
+}
+
+void serviceDumpRequest() {
+  if (!dumpRequested || dumpPath().empty()) return;
+  dumpRequested = 0;
+  if (!writeAtomically(dumpPath(), dumpWindows()))
+    std::fprintf(stderr, "Could not write the window dump to %s\n", dumpPath().c_str());
+}
+
+}  // namespace platform
