@@ -5,6 +5,7 @@
 #include <locale.h>
 #include <strings.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -233,6 +234,21 @@ void localeSeparators(std::string* decimal, std::string* thousands) {
   if (!separator.empty()) *thousands = separator;
 }
 
+// Puts a complete file at path unless one is there: two programs starting at once never
+// overwrite a win.ini that the first of them already wrote, or changed.
+bool createOnce(const std::string& path, const std::string& bytes) {
+  if (path.empty()) return false;
+  std::string temporary = path + ".new-XXXXXX";
+  int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  fchmod(fd, 0644);
+  bool written = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && fsync(fd) == 0;
+  written = close(fd) == 0 && written;
+  bool placed = written && (link(temporary.c_str(), path.c_str()) == 0 || errno == EEXIST);
+  unlink(temporary.c_str());
+  return placed;
+}
+
 }  // namespace
 
 bool ensureWinIni() {
@@ -244,7 +260,7 @@ bool ensureWinIni() {
   file.setValue("windows", "device", "PDF,PDF,C:\\WINDOWS\\PRINT.PDF");
   file.setValue("Intl", "sDecimal", decimal);
   file.setValue("Intl", "sThousand", thousands);
-  return file.save(winIni);
+  return createOnce(dosToLinuxPath(winIni), file.bytes());
 }
 
 }  // namespace platform
