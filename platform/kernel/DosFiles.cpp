@@ -1,6 +1,7 @@
 // The C library's file calls on DOS names, and the atomic replacement of a file.
 #include <fcntl.h>
 #include <stdio.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +50,14 @@ mode_t currentUmask() {
   return mask;
 }
 
+// DOS knows a program by its name alone; a file written under a name ending in ".exe" (the
+// installer's copy of the calculator) must be startable here too.
+bool namesProgram(const std::string& linuxPath) {
+  size_t slash = linuxPath.rfind('/');
+  std::string leaf = linuxPath.substr(slash == std::string::npos ? 0 : slash + 1);
+  return leaf.size() > 4 && strcasecmp(leaf.c_str() + leaf.size() - 4, ".exe") == 0;
+}
+
 }  // namespace
 
 FILE* DosOpen(LPCSTR dosName, LPCSTR mode) {
@@ -57,7 +66,10 @@ FILE* DosOpen(LPCSTR dosName, LPCSTR mode) {
     if (!mode) errno = EINVAL;
     return nullptr;
   }
-  return fopen(resolved.linuxPath.c_str(), mode);
+  FILE* file = fopen(resolved.linuxPath.c_str(), mode);
+  if (file && strpbrk(mode, "wa") && namesProgram(resolved.linuxPath))
+    fchmod(fileno(file), 0777 & ~currentUmask());
+  return file;
 }
 
 int DosRename(LPCSTR fromDosName, LPCSTR toDosName) {
@@ -120,8 +132,8 @@ DosReplacement* DosBeginReplace(LPCSTR dosName) {
   }
   replacement->temporary = pattern;
   struct stat old;
-  mode_t mode = stat(replacement->target.c_str(), &old) == 0 ? (old.st_mode & 07777)
-                                                             : (0666 & ~currentUmask());
+  mode_t fresh = (namesProgram(replacement->target) ? 0777 : 0666) & ~currentUmask();
+  mode_t mode = stat(replacement->target.c_str(), &old) == 0 ? (old.st_mode & 07777) : fresh;
   fchmod(fd, mode);
   replacement->stream = fdopen(fd, "wb");
   if (!replacement->stream) {

@@ -40,6 +40,17 @@ TEST_F(StartingPrograms, QuotedProgramNamesAndNamesFromTheWindowsDirectory) {
   EXPECT_EQ(readFile("args.txt"), "[two]\n");
 }
 
+TEST_F(StartingPrograms, AProgramCopiedUnderAnExeNameCanBeStarted) {
+  std::string program = readFile("drive_c/Tools/showargs");
+  FILE* copy = DosOpen("C:\\Tools\\COPY.EXE", "wb");
+  ASSERT_NE(copy, nullptr);
+  fwrite(program.data(), 1, program.size(), copy);
+  fclose(copy);
+  ASSERT_EQ(WinExec("C:\\Tools\\copy.exe copied", SW_SHOW), 33u);
+  ASSERT_TRUE(platform::waitForStartedPrograms(30000));
+  EXPECT_EQ(readFile("args.txt"), "[copied]\n");
+}
+
 TEST_F(StartingPrograms, ReportsWindowsErrorCodes) {
   writeFile("drive_c/Tools/plain.txt", "no program\n");
   writeFile("drive_c/Tools/noshebang", "echo hi\n");
