@@ -82,7 +82,7 @@ HFILE OpenFile(LPCSTR fileName, OFSTRUCT* info, UINT style) {
   OFSTRUCT ignored;
   if (!info) info = &ignored;
   memset(info, 0, sizeof *info);
-  info->cBytes = static_cast<BYTE>(sizeof *info);  // the structure outgrew the byte long ago
+  info->cBytes = static_cast<BYTE>(sizeof *info);  // only its low byte: szPathName is longer here
   info->fFixedDisk = 1;
   platform::ResolvedName resolved;
   if (!fileName || !platform::resolveDosName(fileName, &resolved)) {
