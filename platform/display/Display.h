@@ -32,6 +32,7 @@ struct TopLevelWindow {
   bool topmost = false;
   bool resizable = false;
   bool enabled = true;
+  bool minimized = false;  // shown as an icon (ShowWindow SW_MINIMIZE); frame is then the icon's
   POINT minTrack{};       // outer size limits from WM_GETMINMAXINFO
   POINT maxTrack{};
   HICON icon = 0;

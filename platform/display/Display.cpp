@@ -1,0 +1,80 @@
+// The process's one display: chosen from the environment at first use unless a test or the
+// program entry installed one before.
+#include "platform/display/Display.h"
+
+#include <cstdlib>
+#include <cstdio>
+#include <string>
+
+#include "platform/display/headless/HeadlessDisplay.h"
+
+#if __has_include("platform/display/script/ScriptDisplay.h")
+#include "platform/display/script/ScriptDisplay.h"
+#define SUMORA_HAVE_SCRIPT_DISPLAY 1
+#endif
+#if __has_include("platform/display/x11/X11Display.h")
+#include "platform/display/x11/X11Display.h"
+#define SUMORA_HAVE_X11_DISPLAY 1
+#endif
+
+namespace platform {
+namespace {
+
+std::unique_ptr<Display>& installed() {
+  static std::unique_ptr<Display> display;
+  return display;
+}
+
+const char* const noDisplayMessage =
+    "No display: set DISPLAY for the X desktop, or SUMORA_DISPLAY=headless or script:FILE";
+
+}  // namespace
+
+Display& currentDisplay() {
+  auto& display = installed();
+  if (!display) {
+    std::string error;
+    display = createDisplayFromEnvironment(&error);
+    if (!display) {
+      // Nothing can be shown and nothing can be asked: the program cannot go on. The program
+      // entry normally asks createDisplayFromEnvironment first and says why itself.
+      std::fprintf(stderr, "%s\n", error.c_str());
+      std::exit(1);
+    }
+  }
+  return *display;
+}
+
+bool hasDisplay() { return installed() != nullptr; }
+
+void installDisplay(std::unique_ptr<Display> display) { installed() = std::move(display); }
+
+std::unique_ptr<Display> createDisplayFromEnvironment(std::string* error) {
+  const char* chosen = std::getenv("SUMORA_DISPLAY");
+  std::string choice = chosen ? chosen : "";
+  if (choice == "headless") return std::make_unique<HeadlessDisplay>();
+  if (choice.rfind("script:", 0) == 0) {
+#ifdef SUMORA_HAVE_SCRIPT_DISPLAY
+    return createScriptDisplay(choice.substr(7), error);
+#else
+    if (error) *error = "The script display is not available in this build";
+    return nullptr;
+#endif
+  }
+  const char* x = std::getenv("DISPLAY");
+  if (choice == "x11" || (choice.empty() && x && *x)) {
+#ifdef SUMORA_HAVE_X11_DISPLAY
+    std::string why;
+    auto display = createX11Display(&why);
+    if (!display && error) *error = why.empty() ? noDisplayMessage : "No display: " + why;
+    return display;
+#else
+    if (error) *error = noDisplayMessage;
+    return nullptr;
+#endif
+  }
+  if (error) *error = noDisplayMessage;
+  return nullptr;
+}
+
+}  // namespace platform

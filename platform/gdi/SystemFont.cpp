@@ -1,0 +1,144 @@
+#include "platform/gdi/SystemFont.h"
+
+#include <cairo.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "platform/kernel/CodePage.h"
+
+namespace platform::gdi {
+namespace {
+
+using FaceKey = std::tuple<std::string, bool, int, int, int, bool>;
+
+std::map<FaceKey, std::unique_ptr<FontFace>>& faces() {
+  static std::map<FaceKey, std::unique_ptr<FontFace>> all;
+  return all;
+}
+
+cairo_scaled_font_t* makeScaledFont(const FontInfo& info, double size) {
+  cairo_font_face_t* face = cairo_toy_font_face_create(
+      info.family, CAIRO_FONT_SLANT_NORMAL, info.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_matrix_t fontMatrix;
+  cairo_matrix_t identity;
+  cairo_matrix_init_scale(&fontMatrix, size, size);
+  cairo_matrix_init_identity(&identity);
+  cairo_font_options_t* options = cairo_font_options_create();
+  // Gray antialiasing with slight hinting: sharp stems without colour fringes or distorted shapes.
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+  cairo_scaled_font_t* scaled = cairo_scaled_font_create(face, &fontMatrix, &identity, options);
+  cairo_font_options_destroy(options);
+  cairo_font_face_destroy(face);
+  return scaled;
+}
+
+void fillGlyphs(FontFace& face, bool pixelAligned) {
+  for (int byte = 0; byte < 256; ++byte) {
+    face.glyph[byte] = 0;
+    face.advance[byte] = 0;
+    if (byte < 0x20) continue;  // control characters take no room and show nothing
+    char ansi = static_cast<char>(byte);
+    std::string utf8 = platform::ansiToUtf8(std::string_view(&ansi, 1));
+    cairo_glyph_t* glyphs = nullptr;
+    int count = 0;
+    if (cairo_scaled_font_text_to_glyphs(face.scaled, 0, 0, utf8.c_str(), static_cast<int>(utf8.size()), &glyphs,
+                                         &count, nullptr, nullptr, nullptr) != CAIRO_STATUS_SUCCESS) {
+      continue;
+    }
+    if (count >= 1) {
+      cairo_text_extents_t extents;
+      cairo_scaled_font_glyph_extents(face.scaled, glyphs, 1, &extents);
+      face.glyph[byte] = glyphs[0].index;
+      face.advance[byte] = pixelAligned ? std::round(extents.x_advance) : extents.x_advance;
+    }
+    cairo_glyph_free(glyphs);
+  }
+}
+
+double averageOfLetters(const FontFace& face) {
+  double sum = 0;
+  int count = 0;
+  for (int c = 'a'; c <= 'z'; ++c, ++count) sum += face.advance[c];
+  for (int c = 'A'; c <= 'Z'; ++c, ++count) sum += face.advance[c];
+  return sum / count;
+}
+
+std::unique_ptr<FontFace> buildFace(const FontInfo& info, int dotsPerInch, bool pixelAligned) {
+  auto face = std::make_unique<FontFace>();
+  double target = info.averageWidth * dotsPerInch / 96.0;
+  // The size whose letters average the target width, searched in quarter pixels around the
+  // usual ratio of width to size.
+  double best = target * 1.45;
+  double bestError = 1e9;
+  for (double size = target * 1.1; size <= target * 1.9; size += 0.25) {
+    face->scaled = makeScaledFont(info, size);
+    fillGlyphs(*face, pixelAligned);
+    double error = std::fabs(averageOfLetters(*face) - target);
+    cairo_scaled_font_destroy(face->scaled);
+    face->scaled = nullptr;
+    if (error < bestError - 1e-9) {
+      bestError = error;
+      best = size;
+    }
+  }
+  face->scaled = makeScaledFont(info, best);
+  fillGlyphs(*face, pixelAligned);
+  face->height = static_cast<int>(std::lround(info.height * dotsPerInch / 96.0));
+  face->ascent = static_cast<int>(std::lround(info.ascent * dotsPerInch / 96.0));
+  face->averageWidth = static_cast<int>(std::lround(target));
+  double widest = 0;
+  for (double advance : face->advance) widest = std::max(widest, advance);
+  face->maxWidth = static_cast<int>(std::ceil(widest));
+  face->bold = info.bold;
+  return face;
+}
+
+}  // namespace
+
+const FontFace& faceFor(HFONT font, int dotsPerInch, bool pixelAligned) {
+  FontInfo info;
+  if (!fontInfo(font, &info)) fontInfo(systemFont(), &info);
+  if (dotsPerInch <= 0) dotsPerInch = 96;
+  FaceKey key{info.family, info.bold, info.height, info.averageWidth, dotsPerInch, pixelAligned};
+  auto& all = faces();
+  auto found = all.find(key);
+  if (found != all.end()) return *found->second;
+  auto& slot = all[key];
+  slot = buildFace(info, dotsPerInch, pixelAligned);
+  return *slot;
+}
+
+double textWidth(const FontFace& face, const char* text, int length) {
+  double width = 0;
+  for (int i = 0; i < length; ++i) width += face.advance[static_cast<unsigned char>(text[i])];
+  return width;
+}
+
+void textMetrics(const FontFace& face, const FontInfo& info, TEXTMETRIC* metrics) {
+  *metrics = TEXTMETRIC{};
+  metrics->tmHeight = face.height;
+  metrics->tmAscent = face.ascent;
+  metrics->tmDescent = face.height - face.ascent;
+  metrics->tmInternalLeading = face.height / 5;
+  metrics->tmExternalLeading = 0;
+  metrics->tmAveCharWidth = face.averageWidth;
+  metrics->tmMaxCharWidth = face.maxWidth;
+  metrics->tmWeight = info.bold ? 700 : 400;
+  metrics->tmFirstChar = 0x20;
+  metrics->tmLastChar = 0xFF;
+  metrics->tmDefaultChar = 0x80;
+  metrics->tmBreakChar = 0x20;
+  // Low bit set means variable pitch, as Windows has it; family swiss (2 << 4).
+  metrics->tmPitchAndFamily = static_cast<BYTE>((info.fixedPitch ? 0x00 : 0x01) | 0x20);
+  metrics->tmCharSet = 0;  // ANSI
+  metrics->tmDigitizedAspectX = 96;
+  metrics->tmDigitizedAspectY = 96;
+}
+
+}  // namespace platform::gdi

@@ -1,0 +1,282 @@
+// The core's side of the display: input becomes posted messages as Windows makes them (keys to
+// the focus, the mouse to the capture or the deepest enabled child under it, click activation,
+// double clicks for CS_DBLCLKS classes), frame changes are clamped and answered, and lost
+// pictures are presented again.
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/user/WindowObject.h"
+#include "platform/user/WindowSystem.h"
+
+namespace platform {
+
+HWND windowAtScreenPoint(POINT screen, bool skipDisabled);
+
+namespace {
+
+constexpr DWORD doubleClickTime = 500;
+constexpr LRESULT noActivate = 3;        // MA_NOACTIVATE
+constexpr LRESULT activateAndEat = 2;    // MA_ACTIVATEANDEAT
+constexpr LRESULT noActivateAndEat = 4;  // MA_NOACTIVATEANDEAT
+
+HWND keyboardTarget(HWND topLevel, bool* asSystemKey) {
+  WindowSystemState& state = windowSystem();
+  if (HWND focus = state.focus.focus(); findWindow(focus)) return focus;
+  // With no focus the active window gets the keys, as system keys.
+  *asSystemKey = true;
+  if (findWindow(state.focus.active())) return state.focus.active();
+  return findWindow(topLevel) ? topLevel : 0;
+}
+
+// The window the point falls in within topLevel's tree, deepest visible child first.
+HWND hitWindow(Window& top, POINT screen) {
+  Window* at = &top;
+  for (;;) {
+    POINT origin = clientOrigin(*at);
+    RECT client{origin.x, origin.y, origin.x + (at->client.right - at->client.left),
+                origin.y + (at->client.bottom - at->client.top)};
+    if (!PtInRect(&client, screen)) return at->handle;
+    Window* next = nullptr;
+    for (HWND child : at->children) {
+      Window* c = findWindow(child);
+      if (!c || !c->visibleFlag()) continue;
+      POINT corner = windowOrigin(*c);
+      RECT r{corner.x, corner.y, corner.x + (c->rect.right - c->rect.left), corner.y + (c->rect.bottom - c->rect.top)};
+      if (PtInRect(&r, screen)) {
+        next = c;
+        break;
+      }
+    }
+    if (!next) return at->handle;
+    at = next;
+  }
+}
+
+bool enabledChain(Window& w) {
+  Window* at = &w;
+  while (at) {
+    if (!at->enabledFlag()) return false;
+    if (!at->isChild()) return true;
+    at = findWindow(at->parent);
+  }
+  return true;
+}
+
+bool isButtonDown(UINT message) {
+  return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_LBUTTONDBLCLK ||
+         message == WM_RBUTTONDBLCLK;
+}
+
+void noteButtons(UINT message) {
+  auto& keys = windowSystem().keys;
+  switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: keys[VK_LBUTTON] |= 0x80; break;
+    case WM_LBUTTONUP: keys[VK_LBUTTON] &= static_cast<BYTE>(~0x80); break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK: keys[VK_RBUTTON] |= 0x80; break;
+    case WM_RBUTTONUP: keys[VK_RBUTTON] &= static_cast<BYTE>(~0x80); break;
+    default: break;
+  }
+}
+
+void continueDrag(POINT screen, UINT message) {
+  WindowSystemState& state = windowSystem();
+  HWND window = state.dragWindow;
+  int dx = screen.x - state.dragStart.x;
+  int dy = screen.y - state.dragStart.y;
+  RECT r = state.dragRect;
+  switch (state.dragHit) {
+    case HTCAPTION: OffsetRect(&r, dx, dy); break;
+    case HTLEFT: r.left += dx; break;
+    case HTRIGHT: r.right += dx; break;
+    case HTTOP: r.top += dy; break;
+    case HTBOTTOM: r.bottom += dy; break;
+    case HTTOPLEFT: r.left += dx; r.top += dy; break;
+    case HTTOPRIGHT: r.right += dx; r.top += dy; break;
+    case HTBOTTOMLEFT: r.left += dx; r.bottom += dy; break;
+    case HTBOTTOMRIGHT: r.right += dx; r.bottom += dy; break;
+    default: break;
+  }
+  if (message == WM_LBUTTONUP) state.dragWindow = 0;
+  if (!findWindow(window)) {
+    state.dragWindow = 0;
+    return;
+  }
+  // Sizing from the left or top keeps the opposite edge where it is, whatever the clamp does.
+  int width = r.right - r.left;
+  int height = r.bottom - r.top;
+  UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+  if (state.dragHit == HTCAPTION) flags |= SWP_NOSIZE;
+  applyPosition(window, 0, r.left, r.top, width, height, flags);
+  Window* w = findWindow(window);
+  if (w && state.dragHit != HTCAPTION) {
+    bool fromLeft = state.dragHit == HTLEFT || state.dragHit == HTTOPLEFT || state.dragHit == HTBOTTOMLEFT;
+    bool fromTop = state.dragHit == HTTOP || state.dragHit == HTTOPLEFT || state.dragHit == HTTOPRIGHT;
+    int x = fromLeft ? r.right - (w->rect.right - w->rect.left) : w->rect.left;
+    int y = fromTop ? r.bottom - (w->rect.bottom - w->rect.top) : w->rect.top;
+    if (x != w->rect.left || y != w->rect.top) applyPosition(window, 0, x, y, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
+  }
+}
+
+class InputRouter : public DisplayEvents {
+ public:
+  void keyEvent(HWND topLevel, bool down, UINT virtualKey, bool altDown) override {
+    WindowSystemState& state = windowSystem();
+    bool system = altDown || virtualKey == VK_MENU || virtualKey == VK_F10;
+    HWND target = keyboardTarget(topLevel, &system);
+    if (!target) return;
+    bool wasDown = (pressed_[virtualKey & 0xFF]) != 0;
+    pressed_[virtualKey & 0xFF] = down;
+    LPARAM lParam = 1;
+    if (down) {
+      BYTE ticket = state.nextKeyTicket++;
+      if (ticket == 0) ticket = state.nextKeyTicket++;
+      state.keyCharacterSet[ticket] = false;
+      state.lastKeyTicket = ticket;
+      lParam |= static_cast<LPARAM>(ticket) << 16;
+      if (wasDown) lParam |= 1L << 30;
+    } else {
+      lParam |= (1L << 30) | (1L << 31);
+    }
+    if (altDown) lParam |= 1L << 29;
+    UINT message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+    postInput(target, message, virtualKey, lParam, state.cursor);
+  }
+
+  void charEvent(HWND topLevel, BYTE character, bool altDown) override {
+    WindowSystemState& state = windowSystem();
+    if (state.lastKeyTicket > 0 && !state.keyCharacterSet[state.lastKeyTicket]) {
+      state.keyCharacters[state.lastKeyTicket] = character;
+      state.keyCharacterSet[state.lastKeyTicket] = true;
+      state.lastKeyTicket = -1;
+      return;
+    }
+    // A character without a key of its own (composed, or typed by a script).
+    bool system = altDown;
+    HWND target = keyboardTarget(topLevel, &system);
+    if (!target) return;
+    LPARAM lParam = 1 | (altDown ? (1L << 29) : 0);
+    postInput(target, system ? WM_SYSCHAR : WM_CHAR, character, lParam, state.cursor);
+  }
+
+  void mouseEvent(HWND topLevel, UINT message, POINT where, UINT keyState) override {
+    WindowSystemState& state = windowSystem();
+    Window* top = findWindow(topLevel);
+    if (!top) return;
+    POINT screen{top->rect.left + where.x, top->rect.top + where.y};
+    state.cursor = screen;
+    noteButtons(message);
+    if (message == WM_LBUTTONDBLCLK) message = WM_LBUTTONDOWN;
+    if (message == WM_RBUTTONDBLCLK) message = WM_RBUTTONDOWN;
+
+    if (state.dragWindow && (message == WM_MOUSEMOVE || message == WM_LBUTTONUP)) {
+      continueDrag(screen, message);
+      return;
+    }
+    if (message == WM_MOUSEWHEEL) {
+      if (HWND focus = state.focus.focus()) postInput(focus, message, keyState, MAKELPARAM(screen.x, screen.y), screen);
+      return;
+    }
+    if (HWND capture = state.focus.capture(); findWindow(capture)) {
+      POINT client = screen;
+      ScreenToClient(capture, &client);
+      postInput(capture, message, keyState, MAKELPARAM(client.x, client.y), screen);
+      return;
+    }
+    HWND hit = hitWindow(*top, screen);
+    Window* target = findWindow(hit);
+    if (!target) return;
+    if (!enabledChain(*target)) {
+      if (isButtonDown(message) && !top->enabledFlag()) MessageBeep(0);
+      return;
+    }
+    LRESULT hitCode = sendTo(hit, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+    if (!findWindow(hit) || !findWindow(topLevel)) return;
+
+    if (isButtonDown(message) && top->kind != TopLevelKind::Popup && state.focus.active() != topLevel) {
+      LRESULT answer = sendTo(hit, WM_MOUSEACTIVATE, topLevel, MAKELPARAM(hitCode, message));
+      if (answer != noActivate && answer != noActivateAndEat) state.focus.activate(topLevel, WA_CLICKACTIVE);
+      if (answer == activateAndEat || answer == noActivateAndEat) return;
+      if (!findWindow(hit)) return;
+    }
+    sendTo(hit, WM_SETCURSOR, hit, MAKELPARAM(hitCode, message));
+    target = findWindow(hit);
+    if (!target) return;
+
+    if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) {
+      bool wantsDouble = (target->windowClass->info.style & CS_DBLCLKS) != 0 || hitCode != HTCLIENT;
+      int slack = GetSystemMetrics(SM_CXDOUBLECLK) / 2;
+      DWORD now = currentDisplay().now();
+      bool isDouble = wantsDouble && state.lastClickWindow == hit && state.lastClickMessage == message &&
+                      now - state.lastClickTime <= doubleClickTime &&
+                      std::abs(screen.x - state.lastClickPoint.x) <= slack &&
+                      std::abs(screen.y - state.lastClickPoint.y) <= slack;
+      if (isDouble) {
+        message = message == WM_LBUTTONDOWN ? WM_LBUTTONDBLCLK : WM_RBUTTONDBLCLK;
+        state.lastClickWindow = 0;
+      } else {
+        state.lastClickWindow = hit;
+        state.lastClickMessage = message;
+        state.lastClickTime = now;
+        state.lastClickPoint = screen;
+      }
+    }
+    if (hitCode == HTCLIENT) {
+      POINT client = screen;
+      ScreenToClient(hit, &client);
+      postInput(hit, message, keyState, MAKELPARAM(client.x, client.y), screen);
+    } else {
+      UINT ncMessage = message - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
+      postInput(hit, ncMessage, static_cast<WPARAM>(hitCode), MAKELPARAM(screen.x, screen.y), screen);
+    }
+  }
+
+  void focusEvent(HWND topLevel, bool gained) override {
+    WindowSystemState& state = windowSystem();
+    Window* top = findWindow(topLevel);
+    if (!top) return;
+    if (gained) {
+      if (state.focus.active() != topLevel && top->kind != TopLevelKind::Popup && top->enabledFlag())
+        state.focus.activate(topLevel, WA_ACTIVE);
+    } else if (state.focus.active() == topLevel) {
+      state.focus.activate(0, WA_INACTIVE);
+    }
+  }
+
+  void frameEvent(HWND topLevel, const RECT& frame) override {
+    Window* top = findWindow(topLevel);
+    if (!top) return;
+    applyPosition(topLevel, 0, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
+                  SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+
+  void closeEvent(HWND topLevel) override {
+    Window* top = findWindow(topLevel);
+    if (!top) return;
+    if (!top->enabledFlag()) {
+      MessageBeep(0);
+      return;
+    }
+    PostMessage(topLevel, WM_SYSCOMMAND, SC_CLOSE, 0);
+  }
+
+  void exposeEvent(HWND topLevel, const RECT& area) override {
+    Window* top = findWindow(topLevel);
+    if (!top) return;
+    if (top->image) presentRect(*top, area);
+    else invalidateWindow(*top, nullptr, true, true);
+  }
+
+ private:
+  bool pressed_[256] = {};
+};
+
+}  // namespace
+
+DisplayEvents& windowManagerEvents() {
+  static InputRouter router;
+  return router;
+}
+
+}  // namespace platform

@@ -1,0 +1,299 @@
+// Position, size, z-order and visibility: SetWindowPos and the calls built on it, with the
+// WM_GETMINMAXINFO limits enforced on every size change of a top-level window. Moving a child
+// repaints it whole (nothing is blitted) and the part of its parent it uncovers; SWP_NOREDRAW
+// is therefore not needed and ignored. SW_MAXIMIZE shows the window at its normal size.
+#include <algorithm>
+
+#include "platform/user/WindowObject.h"
+#include "platform/user/WindowSystem.h"
+
+namespace platform {
+namespace {
+
+// Internal flags of WINDOWPOS, as Windows has them: the client neither moved nor changed size.
+constexpr UINT clientDidNotSize = 0x0800;
+constexpr UINT clientDidNotMove = 0x1000;
+
+void placeInOrder(Window& w, HWND insertAfter) {
+  std::vector<HWND>* order = &windowSystem().topLevels;
+  if (w.isChild()) {
+    Window* parent = findWindow(w.parent);
+    if (!parent) return;
+    order = &parent->children;
+  }
+  std::erase(*order, w.handle);
+  auto bandEnd = [&]() {
+    size_t at = 0;
+    if (!w.isChild())
+      while (at < order->size() && findWindow((*order)[at]) && findWindow((*order)[at])->topmost) ++at;
+    return at;
+  };
+  size_t at = 0;
+  if (insertAfter == HWND_TOPMOST) {
+    w.topmost = true;
+    at = 0;
+  } else if (insertAfter == HWND_NOTOPMOST) {
+    w.topmost = false;
+    at = bandEnd();
+  } else if (insertAfter == HWND_BOTTOM) {
+    at = order->size();
+  } else if (insertAfter == HWND_TOP) {
+    at = w.topmost ? 0 : bandEnd();
+  } else {
+    auto found = std::find(order->begin(), order->end(), insertAfter);
+    at = found == order->end() ? (w.topmost ? 0 : bandEnd()) : static_cast<size_t>(found - order->begin()) + 1;
+  }
+  order->insert(order->begin() + static_cast<long>(std::min(at, order->size())), w.handle);
+}
+
+void clampToLimits(Window& w, int& cx, int& cy) {
+  MINMAXINFO limits = queryMinMax(w);
+  int maxX = std::max(limits.ptMinTrackSize.x, limits.ptMaxTrackSize.x);
+  int maxY = std::max(limits.ptMinTrackSize.y, limits.ptMaxTrackSize.y);
+  cx = std::clamp(cx, static_cast<int>(limits.ptMinTrackSize.x), maxX);
+  cy = std::clamp(cy, static_cast<int>(limits.ptMinTrackSize.y), maxY);
+}
+
+bool isActivatable(const Window& w) {
+  return !w.isChild() && w.kind != TopLevelKind::Popup && w.visibleFlag() && !w.destroying;
+}
+
+// After window stopped being a place for activation, another top-level window takes it.
+void activateAnother(HWND window) {
+  WindowSystemState& state = windowSystem();
+  if (state.focus.active() != window) return;
+  Window* w = findWindow(window);
+  HWND owner = w ? w->owner : 0;
+  Window* o = findWindow(owner);
+  if (o && isActivatable(*o) && o->enabledFlag()) {
+    state.focus.activate(owner, WA_ACTIVE);
+    return;
+  }
+  for (HWND candidate : state.topLevels) {
+    Window* c = findWindow(candidate);
+    if (candidate != window && c && isActivatable(*c) && c->enabledFlag() && !c->minimized) {
+      state.focus.activate(candidate, WA_ACTIVE);
+      return;
+    }
+  }
+  state.focus.activate(0, WA_INACTIVE);
+}
+
+RECT iconRect() {
+  RECT screen = hasDisplay() ? currentDisplay().screenRect() : RECT{0, 0, 1024, 768};
+  int size = GetSystemMetrics(SM_CXICON);
+  int margin = size / 4;
+  return RECT{screen.left + margin, screen.bottom - size - 2 * margin, screen.left + margin + size,
+              screen.bottom - 2 * margin};
+}
+
+}  // namespace
+
+MINMAXINFO queryMinMax(Window& w) {
+  RECT screen = hasDisplay() ? currentDisplay().screenRect() : RECT{0, 0, 1024, 768};
+  int frame = frameThickness(w.style, true);
+  MINMAXINFO info{};
+  info.ptMaxSize = POINT{screen.right - screen.left + 2 * frame, screen.bottom - screen.top + 2 * frame};
+  info.ptMaxPosition = POINT{-frame, -frame};
+  info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+  info.ptMaxTrackSize = info.ptMaxSize;
+  HWND handle = w.handle;
+  sendTo(handle, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  info.ptMinTrackSize.x = std::max(0, static_cast<int>(info.ptMinTrackSize.x));
+  info.ptMinTrackSize.y = std::max(0, static_cast<int>(info.ptMinTrackSize.y));
+  if (Window* again = findWindow(handle)) {
+    again->minTrack = info.ptMinTrackSize;
+    again->maxTrack = info.ptMaxTrackSize;
+  }
+  return info;
+}
+
+void applyPosition(HWND handle, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+  std::shared_ptr<Window> w = holdWindow(handle);
+  if (!w) return;
+  if (w->minimized) flags |= SWP_NOSIZE;  // an icon keeps its size; restoring gives the rest
+  WINDOWPOS pos{handle, insertAfter, x, y, cx, cy, flags};
+  if (flags & SWP_NOMOVE) {
+    pos.x = w->rect.left;
+    pos.y = w->rect.top;
+  }
+  if (flags & SWP_NOSIZE) {
+    pos.cx = w->rect.right - w->rect.left;
+    pos.cy = w->rect.bottom - w->rect.top;
+  }
+  bool topLevel = !w->isChild();
+  if (topLevel && !(flags & SWP_NOSIZE)) clampToLimits(*w, pos.cx, pos.cy);
+  if (!w->alive) return;
+  sendTo(handle, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+  if (!w->alive) return;
+  flags = pos.flags;
+  if (topLevel && !(flags & SWP_NOSIZE)) {
+    clampToLimits(*w, pos.cx, pos.cy);
+    if (!w->alive) return;
+  }
+  pos.cx = std::max(0, pos.cx);
+  pos.cy = std::max(0, pos.cy);
+
+  RECT oldRect = w->rect;
+  RECT oldClient = w->client;
+  bool wasVisible = w->visibleFlag();
+  RECT newRect{pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy};
+  bool moved = newRect.left != oldRect.left || newRect.top != oldRect.top;
+  bool sized = (newRect.right - newRect.left) != (oldRect.right - oldRect.left) ||
+               (newRect.bottom - newRect.top) != (oldRect.bottom - oldRect.top);
+  RECT newClient = oldClient;
+  if (sized || (flags & SWP_FRAMECHANGED)) {
+    newClient = computeClient(*w, newRect);
+    if (!w->alive) return;
+  }
+  if (!(flags & SWP_NOZORDER) || insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST) {
+    if (!(flags & SWP_NOZORDER)) placeInOrder(*w, pos.hwndInsertAfter);
+  }
+  w->rect = newRect;
+  w->client = newClient;
+  if (flags & SWP_SHOWWINDOW) w->style |= WS_VISIBLE;
+  if (flags & SWP_HIDEWINDOW) w->style &= ~static_cast<DWORD>(WS_VISIBLE);
+  bool visible = w->visibleFlag();
+
+  bool clientChanged = sized || (flags & SWP_FRAMECHANGED) || !EqualRect(&oldClient, &newClient);
+  if (w->isChild()) {
+    if (wasVisible && (moved || sized || !visible)) {
+      Region uncovered(oldRect);
+      if (visible) uncovered.subtract(newRect);
+      for (const RECT& r : uncovered.rects()) invalidateArea(w->parent, r);
+    }
+    if (visible && (moved || clientChanged || !wasVisible)) {
+      invalidateWindow(*w, nullptr, true, true);
+      for (HWND child : w->children)
+        if (Window* c = findWindow(child)) invalidateArea(w->handle, c->rect);
+    }
+  } else {
+    if (clientChanged) {
+      invalidateWindow(*w, nullptr, true, true);
+      for (HWND child : w->children)
+        if (Window* c = findWindow(child)) invalidateArea(w->handle, c->rect);
+    }
+    if (visible && !wasVisible) invalidateWindow(*w, nullptr, true, true);
+    notifyDisplayChanged(*w);
+  }
+
+  if (!moved && !(newClient.left != oldClient.left || newClient.top != oldClient.top)) pos.flags |= clientDidNotMove;
+  if (!clientChanged) pos.flags |= clientDidNotSize;
+  sendTo(handle, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+  if (!w->alive) return;
+  if (topLevel && !(flags & SWP_NOACTIVATE) && isActivatable(*w) && !(flags & SWP_HIDEWINDOW))
+    windowSystem().focus.activate(handle, WA_ACTIVE);
+  if (topLevel && wasVisible && !visible && w->alive) activateAnother(handle);
+}
+
+// DefWindowProc's WM_WINDOWPOSCHANGED: the WM_SIZE and WM_MOVE that follow a change.
+void sendSizeAndMove(HWND handle, const WINDOWPOS* pos) {
+  Window* w = findWindow(handle);
+  if (!w || !pos) return;
+  if (!(pos->flags & clientDidNotSize)) {
+    int width = w->client.right - w->client.left;
+    int height = w->client.bottom - w->client.top;
+    sendTo(handle, WM_SIZE, w->minimized ? SIZE_MINIMIZED : SIZE_RESTORED, MAKELPARAM(width, height));
+    w = findWindow(handle);
+    if (!w) return;
+  }
+  if (!(pos->flags & clientDidNotMove)) {
+    POINT origin{w->rect.left + w->client.left, w->rect.top + w->client.top};
+    sendTo(handle, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
+  }
+}
+
+void hideWindow(HWND handle);
+
+}  // namespace platform
+
+using namespace platform;
+
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
+  if (!findWindow(window)) return FALSE;
+  applyPosition(window, insertAfter, x, y, width, height, flags);
+  return TRUE;
+}
+
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
+  if (!findWindow(window)) return FALSE;
+  applyPosition(window, HWND_TOP, x, y, width, height,
+                SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0u : static_cast<UINT>(SWP_NOREDRAW)));
+  return TRUE;
+}
+
+BOOL BringWindowToTop(HWND window) {
+  Window* w = findWindow(window);
+  if (!w) return FALSE;
+  applyPosition(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  return TRUE;
+}
+
+BOOL ShowWindow(HWND window, int command) {
+  std::shared_ptr<Window> w = holdWindow(window);
+  if (!w) return FALSE;
+  BOOL wasVisible = w->visibleFlag() ? TRUE : FALSE;
+  WindowSystemState& state = windowSystem();
+  bool topLevel = !w->isChild();
+  switch (command) {
+    case SW_HIDE:
+      if (!wasVisible) return FALSE;
+      sendTo(window, WM_SHOWWINDOW, FALSE, 0);
+      if (!w->alive) return wasVisible;
+      if (state.focus.focus() == window || isDescendant(window, state.focus.focus())) {
+        if (w->isChild()) state.focus.setFocus(w->parent);
+      }
+      applyPosition(window, 0, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      return wasVisible;
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+    case SW_SHOWMINNOACTIVE: {
+      if (!w->minimized && topLevel) {
+        w->restored = w->rect;
+        w->minimized = true;
+        RECT icon = iconRect();
+        w->rect = icon;
+        w->client = computeClient(*w, icon);
+        if (!w->alive) return wasVisible;
+        invalidateWindow(*w, nullptr, true, true);
+        sendTo(window, WM_SIZE, SIZE_MINIMIZED,
+               MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
+        if (!w->alive) return wasVisible;
+      }
+      if (!wasVisible) {
+        sendTo(window, WM_SHOWWINDOW, TRUE, 0);
+        if (!w->alive) return wasVisible;
+      }
+      w->style |= WS_VISIBLE;
+      notifyDisplayChanged(*w);
+      if (command == SW_SHOWMINIMIZED) state.focus.activate(window, WA_ACTIVE);
+      else if (command == SW_MINIMIZE) activateAnother(window);
+      return wasVisible;
+    }
+    default: break;
+  }
+  bool restore = command == SW_SHOWNORMAL || command == SW_RESTORE || command == SW_SHOWNOACTIVATE ||
+                 command == SW_SHOWMAXIMIZED;
+  if (w->minimized && restore) {
+    w->minimized = false;
+    w->rect = w->restored;
+    w->client = computeClient(*w, w->rect);
+    if (!w->alive) return wasVisible;
+    invalidateWindow(*w, nullptr, true, true);
+    sendTo(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
+    if (!w->alive) return wasVisible;
+    notifyDisplayChanged(*w);
+  }
+  bool activate = topLevel && w->kind != TopLevelKind::Popup &&
+                  (command == SW_SHOW || command == SW_SHOWNORMAL || command == SW_RESTORE ||
+                   command == SW_SHOWMAXIMIZED);
+  if (!wasVisible) {
+    sendTo(window, WM_SHOWWINDOW, TRUE, 0);
+    if (!w->alive) return wasVisible;
+    applyPosition(window, 0, 0, 0, 0, 0,
+                  SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | (activate ? 0u : SWP_NOACTIVATE));
+  } else if (activate) {
+    state.focus.activate(window, WA_ACTIVE);
+  }
+  return wasVisible;
+}

@@ -1,0 +1,166 @@
+// The records behind window handles and the process-wide state of the window manager, shared
+// by the core's source files. Every handle is looked up through findWindow, which answers null
+// for a window that is gone; code that sends a message re-checks afterwards.
+#pragma once
+
+#include <array>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/display/Display.h"
+#include "platform/gdi/Region.h"
+#include "platform/user/FocusState.h"
+#include "windows.h"
+
+namespace platform {
+
+struct WindowClass {
+  WNDCLASS info{};
+  std::string name;
+  std::string menuName;  // empty with no menu or a numeric one
+  ATOM atom = 0;
+  bool builtIn = false;  // registered by the platform itself; survives resetWindowSystem
+};
+
+struct Window {
+  HWND handle = 0;
+  std::shared_ptr<WindowClass> windowClass;
+  WNDPROC procedure = nullptr;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  HWND parent = 0;  // children only
+  HWND owner = 0;   // top-level windows only
+  std::vector<HWND> children;  // z-order, topmost first
+  RECT rect{};      // in the parent's client coordinates; screen coordinates for a top-level
+  RECT client{};    // the client area relative to rect's top left
+  std::string text;
+  int id = 0;
+  HINSTANCE instance = 0;
+  LONG userData = 0;
+  std::vector<BYTE> extra;
+  bool alive = true;
+  bool destroying = false;
+  bool minimized = false;
+  RECT restored{};  // the rect to come back to after minimizing
+
+  Region update;            // client coordinates
+  bool erasePending = false;
+  bool frameDirty = false;  // the non-client area wants WM_NCPAINT
+  bool paintedSinceDispatch = false;
+  bool captionActive = false;  // as WM_NCACTIVATE last drew it
+
+  // Top-level windows only.
+  TopLevelKind kind = TopLevelKind::Normal;
+  cairo_surface_t* image = nullptr;
+  bool topmost = false;
+  POINT minTrack{0, 0};
+  POINT maxTrack{0, 0};
+
+  bool isChild() const { return (style & WS_CHILD) != 0; }
+  bool visibleFlag() const { return (style & WS_VISIBLE) != 0; }
+  bool enabledFlag() const { return (style & WS_DISABLED) == 0; }
+};
+
+struct QueuedMessage {
+  MSG msg{};
+  bool input = false;  // came from the display: updates the key state when taken
+};
+
+struct Timer {
+  HWND window = 0;
+  UINT id = 0;
+  UINT interval = 0;
+  TIMERPROC procedure = nullptr;
+  DWORD due = 0;
+};
+
+struct WindowSystemState {
+  bool started = false;
+  HWND desktop = 0;
+  std::map<HWND, std::shared_ptr<Window>> windows;
+  std::vector<HWND> topLevels;  // z-order, front first
+  std::vector<std::shared_ptr<WindowClass>> classes;
+  ATOM nextAtom = 0xC000;
+
+  std::deque<QueuedMessage> queue;
+  bool quitPending = false;
+  int quitCode = 0;
+  std::vector<Timer> timers;
+  UINT nextTimerId = 1;
+  DWORD messageTime = 0;
+  POINT messagePoint{0, 0};
+
+  FocusState focus;
+  std::array<BYTE, 256> keys{};  // 0x80 down, 0x01 toggled
+
+  // Procedures handed out through GetWindowLong(GWL_WNDPROC) as 32-bit tokens.
+  std::map<LONG, WNDPROC> procedureTokens;
+  LONG nextProcedureToken = 0x7F000001;
+
+  // Keyboard: the characters the display gave with key presses, by the ticket in the scan code.
+  std::array<BYTE, 256> keyCharacters{};
+  std::array<bool, 256> keyCharacterSet{};
+  BYTE nextKeyTicket = 1;
+  int lastKeyTicket = -1;
+
+  // Mouse.
+  HWND lastClickWindow = 0;
+  UINT lastClickMessage = 0;
+  DWORD lastClickTime = 0;
+  POINT lastClickPoint{0, 0};
+  POINT cursor{0, 0};
+  bool altPressedAlone = false;
+
+  // A frame drag in progress (displays that draw frames).
+  HWND dragWindow = 0;
+  int dragHit = 0;
+  POINT dragStart{0, 0};
+  RECT dragRect{};
+};
+
+WindowSystemState& windowSystem();
+Window* findWindow(HWND handle);
+std::shared_ptr<Window> holdWindow(HWND handle);
+
+// Geometry.
+POINT clientOrigin(const Window& window);   // screen coordinates of the client's (0,0)
+POINT windowOrigin(const Window& window);   // screen coordinates of the window's top left
+bool reallyVisible(const Window& window);   // it and all its parents are visible
+Window* topLevelWindow(Window& window);
+TopLevelWindow describeTopLevel(const Window& window);
+void notifyDisplayChanged(Window& window);
+RECT surfaceRect(const Window& window);     // for a top-level: the image's rect in window coordinates
+// Screen rect of the image of a top-level.
+void ensureImage(Window& topLevel);
+
+// Painting.
+void invalidateWindow(Window& window, const RECT* rect, bool erase, bool frame);
+void invalidateArea(HWND parent, const RECT& areaInParentClient);
+bool needsPaint(const Window& window);
+HWND findWindowToPaint(HWND filter);
+void dropPaint(Window& window);
+void presentRect(Window& topLevel, const RECT& surfaceArea);
+HDC makeDC(Window& window, bool wholeWindow, const Region* limit);
+
+// Non-client layout.
+int frameThickness(DWORD style, bool topLevel);
+int menuBarHeightFor(const Window& window, int width);
+RECT computeClient(Window& window, const RECT& rect);  // sends WM_NCCALCSIZE
+void paintFrame(Window& window, HDC dc, bool active);
+int hitTest(Window& window, POINT screen);
+
+// Messages.
+LRESULT sendTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void postInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, POINT screen);
+void removeQueuedFor(HWND window);
+void killTimersOf(HWND window);
+
+// Sizing.
+MINMAXINFO queryMinMax(Window& window);
+void applyPosition(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+bool isDescendant(HWND ancestor, HWND window);
+
+}  // namespace platform

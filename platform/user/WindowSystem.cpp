@@ -1,0 +1,174 @@
+// The process-wide state of the window manager, its start and its reset, and the geometry
+// every part of the core shares.
+#include "platform/user/WindowSystem.h"
+
+#include "platform/gdi/DeviceContext.h"
+#include "platform/kernel/CodePage.h"
+#include "platform/kernel/Handles.h"
+#include "platform/user/WindowObject.h"
+#include "platform/user/controls/ControlClasses.h"
+#include "platform/user/menus/MenuBar.h"
+
+namespace platform {
+
+extern bool registeringBuiltIns;
+std::shared_ptr<WindowClass> findClass(LPCSTR name);
+
+WindowSystemState& windowSystem() {
+  static WindowSystemState state;
+  return state;
+}
+
+void ensureWindowSystem() {
+  WindowSystemState& state = windowSystem();
+  if (state.started) return;
+  state.started = true;
+  state.desktop = newHandle();
+  registeringBuiltIns = true;
+  platform::controls::registerControlClasses();
+  registeringBuiltIns = false;
+}
+
+void resetWindowSystem() {
+  ensureWindowSystem();
+  WindowSystemState& state = windowSystem();
+  // Children go with their top-level windows; owned windows before their owners.
+  for (int guard = 0; guard < 1000 && !state.topLevels.empty(); ++guard) DestroyWindow(state.topLevels.back());
+  std::vector<HWND> rest;
+  for (auto& [handle, window] : state.windows) rest.push_back(handle);
+  for (HWND handle : rest) DestroyWindow(handle);
+  for (auto& [handle, window] : state.windows)
+    if (window->image) gdi::releaseImage(window->image);
+  state.windows.clear();
+  state.topLevels.clear();
+  std::erase_if(state.classes, [](const std::shared_ptr<WindowClass>& c) { return !c->builtIn; });
+  state.queue.clear();
+  state.quitPending = false;
+  state.quitCode = 0;
+  state.timers.clear();
+  state.focus.reset();
+  state.keys.fill(0);
+  state.keyCharacterSet.fill(false);
+  state.lastKeyTicket = -1;
+  state.lastClickWindow = 0;
+  state.dragWindow = 0;
+  state.altPressedAlone = false;
+  state.messageTime = 0;
+}
+
+Window* findWindow(HWND handle) {
+  if (!handle) return nullptr;
+  auto& windows = windowSystem().windows;
+  auto found = windows.find(handle);
+  if (found == windows.end() || !found->second->alive) return nullptr;
+  return found->second.get();
+}
+
+std::shared_ptr<Window> holdWindow(HWND handle) {
+  auto& windows = windowSystem().windows;
+  auto found = windows.find(handle);
+  if (found == windows.end() || !found->second->alive) return nullptr;
+  return found->second;
+}
+
+POINT windowOrigin(const Window& window) {
+  if (!window.isChild()) return POINT{window.rect.left, window.rect.top};
+  Window* parent = findWindow(window.parent);
+  POINT base = parent ? clientOrigin(*parent) : POINT{0, 0};
+  return POINT{base.x + window.rect.left, base.y + window.rect.top};
+}
+
+POINT clientOrigin(const Window& window) {
+  POINT origin = windowOrigin(window);
+  return POINT{origin.x + window.client.left, origin.y + window.client.top};
+}
+
+bool reallyVisible(const Window& window) {
+  const Window* w = &window;
+  while (w) {
+    if (!w->visibleFlag()) return false;
+    if (!w->isChild()) return true;
+    w = findWindow(w->parent);
+  }
+  return false;
+}
+
+Window* topLevelWindow(Window& window) {
+  Window* w = &window;
+  while (w && w->isChild()) w = findWindow(w->parent);
+  return w;
+}
+
+HWND topLevelOf(HWND window) {
+  Window* w = findWindow(window);
+  Window* top = w ? topLevelWindow(*w) : nullptr;
+  return top ? top->handle : 0;
+}
+
+bool isDescendant(HWND ancestor, HWND window) {
+  Window* w = findWindow(window);
+  while (w && w->isChild()) {
+    if (w->parent == ancestor) return true;
+    w = findWindow(w->parent);
+  }
+  return false;
+}
+
+RECT surfaceRect(const Window& window) {
+  int width = window.rect.right - window.rect.left;
+  int height = window.rect.bottom - window.rect.top;
+  if (!hasDisplay() || currentDisplay().drawsFrames() || window.minimized) return RECT{0, 0, width, height};
+  // The desktop draws caption and frame; the image holds the menu bar and the client area.
+  RECT bar = menuBarRect(window.handle);
+  int top = window.client.top;
+  if (bar.bottom > bar.top) top = bar.top;
+  return RECT{window.client.left, top, window.client.right, window.client.bottom};
+}
+
+void ensureImage(Window& topLevel) {
+  RECT surface = surfaceRect(topLevel);
+  int width = std::max(1, static_cast<int>(surface.right - surface.left));
+  int height = std::max(1, static_cast<int>(surface.bottom - surface.top));
+  if (topLevel.image && gdi::imageWidth(topLevel.image) == width && gdi::imageHeight(topLevel.image) == height)
+    return;
+  cairo_surface_t* image = gdi::createImage(width, height);
+  if (topLevel.image) {
+    gdi::copyImage(topLevel.image, image);
+    gdi::releaseImage(topLevel.image);
+  }
+  topLevel.image = image;
+}
+
+TopLevelWindow describeTopLevel(const Window& window) {
+  TopLevelWindow info;
+  info.handle = window.handle;
+  info.owner = window.owner;
+  info.kind = window.kind;
+  info.title = ansiToUtf8(window.text);
+  info.className = window.windowClass ? window.windowClass->name : "";
+  info.frame = window.rect;
+  info.surface = surfaceRect(window);
+  info.visible = window.visibleFlag();
+  info.topmost = window.topmost;
+  info.resizable = (window.style & WS_THICKFRAME) != 0;
+  info.enabled = window.enabledFlag();
+  info.minTrack = window.minTrack;
+  info.maxTrack = window.maxTrack;
+  info.minimized = window.minimized;
+  info.icon = window.windowClass ? window.windowClass->info.hIcon : 0;
+  return info;
+}
+
+void notifyDisplayChanged(Window& window) {
+  if (window.isChild() || !hasDisplay()) return;
+  currentDisplay().windowChanged(describeTopLevel(window));
+}
+
+DisplayEvents& windowManagerEvents();
+
+}  // namespace platform
+
+HWND GetDesktopWindow() {
+  platform::ensureWindowSystem();
+  return platform::windowSystem().desktop;
+}
