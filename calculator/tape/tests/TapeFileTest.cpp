@@ -1,0 +1,368 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+
+#include "calculator/tape/tests/TapeFixture.h"
+
+namespace tapetest {
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+const Bytes header21 = {'S', 'u', 'm', 'o', 'r', 'a', 0, 0x66, 0x66, 0x06, 0x40};
+
+class TapeFileTest : public TapeFixture {
+ protected:
+  Bytes readFile(const std::string& path) const {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  void writeFile(const std::string& path, const Bytes& bytes) const {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  std::string lastTape() const {
+    char value[200] = "";
+    GetPrivateProfileString("Sumora", "Last Tape", "(none)", value, sizeof value, "sumora.ini");
+    return value;
+  }
+  std::vector<std::string> boxTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& box : display->messageBoxes()) texts.push_back(box.text);
+    return texts;
+  }
+  // Opens the named file through the Open command's dialog.
+  void openThroughDialog(const char* name) {
+    expectFileDialogs(*display, {{name, true}});
+    tape->load();
+  }
+};
+
+void append16(Bytes& bytes, int value) {
+  bytes.push_back(static_cast<unsigned char>(value & 0xFF));
+  bytes.push_back(static_cast<unsigned char>((value >> 8) & 0xFF));
+}
+void appendDouble(Bytes& bytes, double value) {
+  unsigned char raw[8];
+  std::memcpy(raw, &value, 8);
+  bytes.insert(bytes.end(), raw, raw + 8);
+}
+Bytes entry21(int unitClassId, int unit, double value, int key, char prefix, char symbol) {
+  Bytes bytes;
+  append16(bytes, unitClassId);
+  append16(bytes, unit);
+  appendDouble(bytes, value);
+  append16(bytes, key);
+  bytes.push_back(static_cast<unsigned char>(prefix));
+  bytes.push_back(static_cast<unsigned char>(symbol));
+  return bytes;
+}
+Bytes file21(int count, const std::vector<Bytes>& entries) {
+  Bytes bytes = header21;
+  append16(bytes, count);
+  for (const Bytes& e : entries) bytes.insert(bytes.end(), e.begin(), e.end());
+  return bytes;
+}
+
+TEST_F(TapeFileTest, AnEmptyTapeSavesTheThirteenByteHeaderAndLoadsBackEmpty) {
+  tape->file().setName("C:\\WINDOWS\\EMPTY.SR");
+  EXPECT_EQ(tape->save(), 1);
+  Bytes expected = header21;
+  append16(expected, 0);
+  EXPECT_EQ(readFile(linuxPath("WINDOWS/EMPTY.SR")), expected);
+  EXPECT_EQ(lastTape(), "C:\\WINDOWS\\EMPTY.SR");
+  EXPECT_TRUE(display->messageBoxes().empty());
+
+  add(1, '+');
+  openThroughDialog(nullptr);  // the dialog proposes the current name
+  ASSERT_EQ(fileDialogsSeen.size(), 1u);
+  EXPECT_EQ(fileDialogsSeen[0].caption, "Open File");
+  EXPECT_EQ(fileDialogsSeen[0].proposed, "C:\\WINDOWS\\EMPTY.SR");
+  EXPECT_EQ(tape->lines().count(), 0);
+  EXPECT_FALSE(tape->file().modified());
+}
+
+TEST_F(TapeFileTest, AFullTapeSavesTo2413BytesAndLoadsBackLineForLine) {
+  showTape();
+  for (int i = 0; i < 150; ++i) {
+    shell::currentUnit = i % 3 == 0 ? UNIT_MINUTES : DECIMAL_UNIT;
+    tape->addLine(std::make_unique<TapeLine>(i * 1.5 - 40, i % 2 ? '-' : '+', i % 5 == 0 ? '%' : 0, i % 5 == 0 ? '-' : ' '));
+  }
+  shell::currentUnit = DECIMAL_UNIT;
+  const std::vector<DrawnLine> before = kept();
+  std::vector<int16_t> unitsBefore, keysBefore;
+  for (const LineNode* n = tape->lines().firstNode(); n; n = n->next) {
+    unitsBefore.push_back(n->item->number.unit());
+    keysBefore.push_back(n->item->key);
+  }
+
+  tape->file().setName("C:\\WINDOWS\\FULL.SR");
+  ASSERT_EQ(tape->save(), 1);
+  const Bytes bytes = readFile(linuxPath("WINDOWS/FULL.SR"));
+  ASSERT_EQ(bytes.size(), 2413u);
+  EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 13), (file21(150, {})));
+  // The first entry: minutes (class 242, unit 2422), -40.0, key '+', prefix '-', symbol '%'.
+  EXPECT_EQ(Bytes(bytes.begin() + 13, bytes.begin() + 29), entry21(242, 2422, -40.0, '+', '-', '%'));
+
+  tape->clear();
+  add(99, '+');
+  openThroughDialog(nullptr);
+  EXPECT_EQ(kept(), before);
+  EXPECT_EQ(shown(), before);
+  std::vector<int16_t> unitsAfter, keysAfter;
+  for (const LineNode* n = tape->lines().firstNode(); n; n = n->next) {
+    unitsAfter.push_back(n->item->number.unit());
+    keysAfter.push_back(n->item->key);
+  }
+  EXPECT_EQ(unitsAfter, unitsBefore);
+  EXPECT_EQ(keysAfter, keysBefore);
+  EXPECT_FALSE(tape->file().modified());
+  EXPECT_EQ(lastTape(), "C:\\WINDOWS\\FULL.SR");
+}
+
+TEST_F(TapeFileTest, AVersionTwoFileLoadsItsValuesAsPlainNumbers) {
+  Bytes bytes = {'S', 'u', 'm', 'o', 'r', 'a', 0, 0x00, 0x00, 0x00, 0x40};  // 2.0
+  append16(bytes, 2);
+  appendDouble(bytes, 90);
+  append16(bytes, '+');
+  bytes.push_back(' ');
+  bytes.push_back('+');
+  appendDouble(bytes, 12.5);
+  append16(bytes, '=');
+  bytes.push_back(' ');
+  bytes.push_back('T');
+  writeFile(linuxPath("WINDOWS/OLD.SR"), bytes);
+  shell::currentUnit = UNIT_SECONDS;  // lines from the file keep plain decimal all the same
+  openThroughDialog("C:\\WINDOWS\\OLD.SR");
+  EXPECT_EQ(kept(), (std::vector<DrawnLine>{line("90", " +"), line("12.5", " T")}));
+  EXPECT_EQ(tape->lines().firstNode()->item->number.unit(), DECIMAL_UNIT);
+  EXPECT_EQ(tape::blankLinePending, 0) << "loaded lines do not go through addLine";
+}
+
+TEST_F(TapeFileTest, ARefusedFileLeavesTheTapeAsItWas) {
+  const Bytes good = entry21(241, 241, 3, '+', ' ', '+');
+  Bytes badSignature = file21(1, {good});
+  badSignature[0] = 's';
+  Bytes truncatedCount = header21;
+  truncatedCount.push_back(1);
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"signature", badSignature, "Invalid Sumora File!"},
+      {"too short for a header", Bytes(header21.begin(), header21.begin() + 5), "Invalid Sumora File!"},
+      {"count 151", file21(151, {good}), "Error reading number of entries!"},
+      {"count -1", file21(-1, {good}), "Error reading number of entries!"},
+      {"no count", truncatedCount, "Error reading number of entries!"},
+      {"unknown unit", file21(2, {good, entry21(241, 999, 1, '+', ' ', '+')}), "Invalid Sumora File!"},
+      {"class and unit disagree", file21(1, {entry21(242, 241, 1, '+', ' ', '+')}), "Invalid Sumora File!"},
+  };
+  showTape();
+  for (const Case& c : cases) {
+    tape->clear();
+    add(7, '+');
+    add(8, '-');
+    const std::vector<DrawnLine> before = kept();
+    display->clearMessageBoxes();
+    WritePrivateProfileString("Sumora", "Last Tape", "C:\\WINDOWS\\KEEP.SR", "sumora.ini");
+    writeFile(linuxPath("WINDOWS/BAD.SR"), c.bytes);
+    openThroughDialog("C:\\WINDOWS\\BAD.SR");
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{c.message}) << c.name;
+    EXPECT_EQ(kept(), before) << c.name;
+    EXPECT_EQ(shown(), before) << c.name;
+    EXPECT_TRUE(tape->file().modified()) << c.name;
+    EXPECT_EQ(lastTape(), "C:\\WINDOWS\\KEEP.SR") << c.name;
+  }
+}
+
+TEST_F(TapeFileTest, AFileShorterThanItsCountLoadsTheEntriesItHolds) {
+  Bytes bytes = file21(3, {entry21(241, 241, 1, '+', ' ', '+'), entry21(241, 241, 2, '+', ' ', '+')});
+  bytes.insert(bytes.end(), {0xF1, 0x00, 0xF1});  // a third entry cut short
+  writeFile(linuxPath("WINDOWS/SHORT.SR"), bytes);
+  openThroughDialog("C:\\WINDOWS\\SHORT.SR");
+  EXPECT_EQ(kept(), (std::vector<DrawnLine>{line("1", " +"), line("2", " +")}));
+  EXPECT_TRUE(display->messageBoxes().empty());
+}
+
+TEST_F(TapeFileTest, ANameTypedWithoutAPointGetsTheTapeExtension) {
+  tape->readSettings();
+  writeFile(linuxPath("WINDOWS/MONDAY.SR"), file21(1, {entry21(241, 241, 4, '+', ' ', '+')}));
+  openThroughDialog("c:\\windows\\monday");
+  EXPECT_STREQ(tape->file().name(), "C:\\WINDOWS\\MONDAY.SR");
+  EXPECT_EQ(kept(), (std::vector<DrawnLine>{line("4", " +")}));
+}
+
+TEST_F(TapeFileTest, AFileThatCannotBeOpenedKeepsTheOldName) {
+  tape->file().setName("C:\\WINDOWS\\FIRST.SR");
+  add(1, '+');
+  openThroughDialog("C:\\WINDOWS\\MISSING.SR");
+  ASSERT_EQ(display->messageBoxes().size(), 1u);
+  EXPECT_EQ(display->messageBoxes()[0].text, "Could not open file!");
+  EXPECT_EQ(display->messageBoxes()[0].caption, "C:\\WINDOWS\\MISSING.SR");
+  EXPECT_STREQ(tape->file().name(), "C:\\WINDOWS\\FIRST.SR");
+  EXPECT_TRUE(tape->file().modified());
+  EXPECT_EQ(tape->lines().count(), 1);
+}
+
+TEST_F(TapeFileTest, TheOverwriteQuestionComesOncePerChosenName) {
+  writeFile(linuxPath("WINDOWS/THERE.SR"), {'o', 'l', 'd'});
+  tape->file().setName("C:\\WINDOWS\\THERE.SR");
+  add(1, '+');
+
+  display->queueMessageBoxAnswer(IDCANCEL);
+  EXPECT_EQ(tape->save(), 0);
+  ASSERT_EQ(display->messageBoxes().size(), 1u);
+  EXPECT_EQ(display->messageBoxes()[0].text, "File already exists -- overwrite?");
+  EXPECT_EQ(display->messageBoxes()[0].caption, "C:\\WINDOWS\\THERE.SR");
+  EXPECT_EQ(display->messageBoxes()[0].style, static_cast<UINT>(MB_OKCANCEL | MB_ICONQUESTION));
+  EXPECT_EQ(readFile(linuxPath("WINDOWS/THERE.SR")), (Bytes{'o', 'l', 'd'}));
+  EXPECT_TRUE(tape->file().modified());
+
+  display->queueMessageBoxAnswer(IDOK);
+  EXPECT_EQ(tape->save(), 1);
+  EXPECT_EQ(display->messageBoxes().size(), 2u);
+  add(2, '+');
+  EXPECT_EQ(tape->save(), 1);
+  EXPECT_EQ(display->messageBoxes().size(), 2u) << "the name has been written: no second question";
+  EXPECT_EQ(readFile(linuxPath("WINDOWS/THERE.SR")).size(), 13u + 2 * 16);
+
+  // Save As onto the same file is a newly chosen name: one question again.
+  expectFileDialogs(*display, {{nullptr, true}});
+  display->queueMessageBoxAnswer(IDOK);
+  tape->fileCommand(menu_id::FILE_SAVE_AS);
+  EXPECT_EQ(fileDialogsSeen.size(), 1u);
+  EXPECT_EQ(fileDialogsSeen[0].caption, "Save File As");
+  EXPECT_EQ(display->messageBoxes().size(), 3u);
+}
+
+TEST_F(TapeFileTest, SaveAfterOpeningAFileWritesWithoutTheQuestion) {
+  writeFile(linuxPath("WINDOWS/OPENED.SR"), file21(1, {entry21(241, 241, 4, '+', ' ', '+')}));
+  openThroughDialog("C:\\WINDOWS\\OPENED.SR");
+  add(5, '+');
+  EXPECT_EQ(tape->save(), 1);
+  EXPECT_TRUE(display->messageBoxes().empty());
+  EXPECT_EQ(readFile(linuxPath("WINDOWS/OPENED.SR")).size(), 13u + 2 * 16);
+}
+
+TEST_F(TapeFileTest, SaveAsCancelledKeepsTheOldName) {
+  tape->file().setName("C:\\WINDOWS\\OLDNAME.SR");
+  expectFileDialogs(*display, {{"C:\\WINDOWS\\NEWNAME.SR", false}});
+  tape->fileCommand(menu_id::FILE_SAVE_AS);
+  EXPECT_STREQ(tape->file().name(), "C:\\WINDOWS\\OLDNAME.SR");
+  EXPECT_FALSE(std::filesystem::exists(linuxPath("WINDOWS/NEWNAME.SR")));
+}
+
+TEST_F(TapeFileTest, AFailedWriteIsReportedAndTheOldFileStaysWhole) {
+  // A directory in the file's place: the new content is written beside it but cannot take its place.
+  std::filesystem::create_directories(linuxPath("WINDOWS/BUSY.SR"));
+  tape->file().setName("C:\\WINDOWS\\BUSY.SR");
+  add(1, '+');
+  display->queueMessageBoxAnswer(IDOK);  // "File already exists -- overwrite?"
+  EXPECT_EQ(tape->save(), 0);
+  ASSERT_EQ(boxTexts(), (std::vector<std::string>{"File already exists -- overwrite?", "Could not write file!"}));
+  EXPECT_EQ(display->messageBoxes()[1].caption, "C:\\WINDOWS\\BUSY.SR");
+  EXPECT_EQ(display->messageBoxes()[1].style, static_cast<UINT>(MB_ICONEXCLAMATION));
+  EXPECT_TRUE(std::filesystem::is_directory(linuxPath("WINDOWS/BUSY.SR")));
+  EXPECT_TRUE(tape->file().modified());
+  EXPECT_EQ(lastTape(), "(none)");
+  size_t leftovers = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(linuxPath("WINDOWS")))
+    leftovers += entry.path().filename().string().find("BUSY") != std::string::npos;
+  EXPECT_EQ(leftovers, 1u) << "no temporary file is left behind";
+}
+
+TEST_F(TapeFileTest, AReadOnlyFolderIsReportedAndTheOldFileStaysWhole) {
+  if (geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind root";
+  writeFile(linuxPath("LOCKED/TAPE.SR"), {'o', 'l', 'd'});
+  chmod(linuxPath("LOCKED").c_str(), 0555);
+  tape->file().setName("C:\\LOCKED\\TAPE.SR");
+  add(1, '+');
+  display->queueMessageBoxAnswer(IDOK);
+  EXPECT_EQ(tape->save(), 0);
+  EXPECT_EQ(boxTexts(), (std::vector<std::string>{"File already exists -- overwrite?", "Could not open file!"}));
+  EXPECT_EQ(readFile(linuxPath("LOCKED/TAPE.SR")), (Bytes{'o', 'l', 'd'}));
+  EXPECT_TRUE(tape->file().modified());
+  chmod(linuxPath("LOCKED").c_str(), 0755);
+}
+
+TEST_F(TapeFileTest, TheExitStyleDecidesWhatHappensToAnUnsavedTape) {
+  const char* question = "Do you want to save the current tape before proceeding?";
+  struct Case {
+    const char* name;
+    int16_t exitStyle;
+    bool modified;
+    int answer;  // to the question, 0 when none is expected
+    int16_t result;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"ask, unchanged", Tape::AskAboutSaving, false, 0, 1, false},
+      {"ask, cancel", Tape::AskAboutSaving, true, IDCANCEL, 0, false},
+      {"ask, no", Tape::AskAboutSaving, true, IDNO, 1, false},
+      {"ask, yes", Tape::AskAboutSaving, true, IDYES, 1, true},
+      {"ignore", Tape::IgnoreTape, true, 0, 1, false},
+      {"save", Tape::SaveTape, true, 0, 1, true},
+      {"save, unchanged", Tape::SaveTape, false, 0, 1, false},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(linuxPath("WINDOWS/EXIT.SR"));
+    tape->clear();
+    tape->file().setName("C:\\WINDOWS\\EXIT.SR");
+    if (c.modified) add(1, '+');
+    tape->setExitStyle(c.exitStyle);
+    display->clearMessageBoxes();
+    if (c.answer) display->queueMessageBoxAnswer(c.answer);
+    EXPECT_EQ(tape->queryDiscard(), c.result) << c.name;
+    if (c.answer) {
+      ASSERT_EQ(display->messageBoxes().size(), 1u) << c.name;
+      EXPECT_EQ(display->messageBoxes()[0].text, question);
+      EXPECT_EQ(display->messageBoxes()[0].caption, "Confirmation");
+      EXPECT_EQ(display->messageBoxes()[0].style, static_cast<UINT>(MB_YESNOCANCEL | MB_ICONQUESTION));
+    } else {
+      EXPECT_TRUE(display->messageBoxes().empty()) << c.name;
+    }
+    EXPECT_EQ(std::filesystem::exists(linuxPath("WINDOWS/EXIT.SR")), c.saved) << c.name;
+  }
+}
+
+TEST_F(TapeFileTest, NewOpenAndClearAskFirstAndCancelKeepsEverything) {
+  tape->file().setName("C:\\WINDOWS\\KEPT.SR");
+  for (int16_t command : {menu_id::FILE_NEW, menu_id::FILE_OPEN, menu_id::FILE_CLEAR}) {
+    add(1, '+');
+    display->queueMessageBoxAnswer(IDCANCEL);
+    tape->fileCommand(command);
+    EXPECT_GT(tape->lines().count(), 0) << command;
+    EXPECT_STREQ(tape->file().name(), "C:\\WINDOWS\\KEPT.SR") << command;
+  }
+  display->queueMessageBoxAnswer(IDNO);
+  tape->fileCommand(menu_id::FILE_CLEAR);
+  EXPECT_EQ(tape->lines().count(), 0);
+  EXPECT_STREQ(tape->file().name(), "C:\\WINDOWS\\KEPT.SR") << "Clear keeps the name";
+  add(1, '+');
+  display->queueMessageBoxAnswer(IDNO);
+  tape->fileCommand(menu_id::FILE_NEW);
+  EXPECT_EQ(tape->lines().count(), 0);
+  EXPECT_STREQ(tape->file().name(), "") << "New forgets the name";
+  EXPECT_TRUE(tape->file().nameIsNew());
+}
+
+TEST_F(TapeFileTest, SavingAnUnnamedTapeOnTheUsersBehalfAsksForANameFirst) {
+  tape->readSettings();
+  tape->setExitStyle(Tape::SaveTape);
+  add(1, '+');
+  expectFileDialogs(*display, {{nullptr, false}});
+  EXPECT_EQ(tape->queryDiscard(), 1) << "a cancelled save still lets the tape go";
+  ASSERT_EQ(fileDialogsSeen.size(), 1u);
+  EXPECT_EQ(fileDialogsSeen[0].caption, "Save File As");
+  EXPECT_EQ(fileDialogsSeen[0].proposed, "C:\\WINDOWS\\TAPE.SR");
+}
+
+}  // namespace
+}  // namespace tapetest
