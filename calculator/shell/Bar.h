@@ -24,6 +24,8 @@ class Bar : public Component, public Subwindow {
   // Shows the button with id code briefly pressed; 1 when the bar has such a button, else 0.
   virtual int16_t flashButton(int16_t code);
 
+  // Both bases name the dialog window; the component's accessor is the one callers mean.
+  using Component::handle;
   const char* templateName() const { return templateName_; }
   HWND dialog() const { return Component::handle_; }
 
