@@ -243,6 +243,28 @@ TEST_F(TapeListTest, DeletingEveryLineScrollsToTheTopAndGraysTheSelectionItems) 
   EXPECT_EQ(tape::selectionState, 0);
 }
 
+TEST_F(TapeListTest, ClickingALineSelectsItAndTheListBoxNotificationsDriveTheItems) {
+  showTape(5);
+  EXPECT_EQ(tape::lineMargin, dialogX(1)) << "set when the list box measured its items";
+  EXPECT_EQ(tape::symbolColumnWidth, dialogX(12));
+  for (int i = 1; i <= 3; ++i) add(i, '+');
+  platform::runPendingMessages();
+  RECT frame, item;
+  GetWindowRect(shell::mainWindow, &frame);
+  ASSERT_NE(SendMessage(list(), LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item)), LB_ERR);
+  POINT where{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+  ClientToScreen(list(), &where);
+  display->feedClick(shell::mainWindow, POINT{where.x - frame.left, where.y - frame.top});
+  platform::runPendingMessages();
+  LineList selected;
+  ASSERT_EQ(tape->selectedLines(selected), 1);
+  EXPECT_EQ(draw(*selected.select(LineList::First)), line("2", " +"));
+  EXPECT_TRUE(selectionItemsEnabled());
+  SendMessage(list(), LB_SETSEL, FALSE, -1);
+  platform::runPendingMessages();
+  EXPECT_FALSE(selectionItemsEnabled());
+}
+
 TEST_F(TapeListTest, TheSelectionItemsFollowTheListBoxSelection) {
   showTape(5);
   add(1, '+');
