@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstring>
 #include <fstream>
@@ -35,6 +38,13 @@ class TapeFileTest : public TapeFixture {
     std::vector<std::string> texts;
     for (const auto& box : display->messageBoxes()) texts.push_back(box.text);
     return texts;
+  }
+  // Entries of the Windows directory whose names hold fragment (a temporary file would).
+  size_t entriesNamedLike(const std::string& fragment) const {
+    size_t found = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(linuxPath("WINDOWS")))
+      found += entry.path().filename().string().find(fragment) != std::string::npos;
+    return found;
   }
   // Opens the named file through the Open command's dialog.
   void openThroughDialog(const char* name) {
@@ -272,10 +282,30 @@ TEST_F(TapeFileTest, AFailedWriteIsReportedAndTheOldFileStaysWhole) {
   EXPECT_TRUE(std::filesystem::is_directory(linuxPath("WINDOWS/BUSY.SR")));
   EXPECT_TRUE(tape->file().modified());
   EXPECT_EQ(lastTape(), "(none)");
-  size_t leftovers = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(linuxPath("WINDOWS")))
-    leftovers += entry.path().filename().string().find("BUSY") != std::string::npos;
-  EXPECT_EQ(leftovers, 1u) << "no temporary file is left behind";
+  EXPECT_EQ(entriesNamedLike("BUSY.SR"), 1u) << "no temporary file is left behind";
+}
+
+TEST_F(TapeFileTest, AWriteThatFailsPartWayIsReportedAndTheOldFileStaysWhole) {
+  writeFile(linuxPath("WINDOWS/FULL.SR"), {'o', 'l', 'd'});
+  tape->file().setName("C:\\WINDOWS\\FULL.SR");
+  for (int i = 0; i < 150; ++i) add(i, '+');
+  // A file size limit stands in for a full disk: the write stops after 100 bytes.
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 100;
+  auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  display->queueMessageBoxAnswer(IDOK);
+  const int16_t result = tape->save();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previousHandler);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(boxTexts(), (std::vector<std::string>{"File already exists -- overwrite?", "Could not write file!"}));
+  EXPECT_EQ(readFile(linuxPath("WINDOWS/FULL.SR")), (Bytes{'o', 'l', 'd'}));
+  EXPECT_TRUE(tape->file().modified());
+  EXPECT_EQ(lastTape(), "(none)");
+  EXPECT_EQ(entriesNamedLike("FULL.SR"), 1u) << "no temporary file is left behind";
 }
 
 TEST_F(TapeFileTest, AReadOnlyFolderIsReportedAndTheOldFileStaysWhole) {
