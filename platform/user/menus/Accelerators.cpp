@@ -61,7 +61,7 @@ int TranslateAccelerator(HWND window, HACCEL table, MSG* msg) {
   const ACCEL* entry = match(found->second, *msg);
   if (!entry) return 0;
   UINT command = entry->cmd;
-  HMENU system = platform::menus::systemMenuIfAny(window);
+  HMENU system = (GetWindowLong(window, GWL_STYLE) & WS_SYSMENU) ? GetSystemMenu(window, FALSE) : 0;
   if (system && platform::menus::findItem(system, command, MF_BYCOMMAND).menu) {
     if (!(GetMenuState(system, command, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)))
       SendMessage(window, WM_SYSCOMMAND, command, 0);

@@ -28,13 +28,14 @@ bool cancelRequested = false;
 LRESULT popupProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 void registerPopupClass() {
-  static bool registered = false;
-  if (registered) return;
+  // Looked up each time: a reset of the window system (between tests) forgets the class.
+  WNDCLASS existing{};
+  if (GetClassInfo(0, kPopupClass, &existing)) return;
   WNDCLASS windowClass{};
   windowClass.style = CS_SAVEBITS;
   windowClass.lpfnWndProc = popupProcedure;
   windowClass.lpszClassName = kPopupClass;
-  registered = RegisterClass(&windowClass) != 0;
+  RegisterClass(&windowClass);
 }
 
 POINT screenPointOf(const MSG& msg) {
@@ -63,7 +64,9 @@ class MenuLoop {
   void run(UINT systemCommand, LPARAM lParam) {
     startActive_ = GetActiveWindow();
     SendMessage(window_, WM_INITMENU, bar_ ? bar_ : systemMenu(), 0);
-    if (systemCommand == SC_MOUSEMENU)
+    if ((systemCommand & 0xFFF0) == SC_MOUSEMENU && (systemCommand & 0x000F) == HTSYSMENU)
+      startOnSystemBox();
+    else if ((systemCommand & 0xFFF0) == SC_MOUSEMENU)
       startWithMouse(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
     else
       startWithKey(static_cast<char>(lParam & 0xFF));
@@ -133,6 +136,16 @@ class MenuLoop {
     }
     setBarHot(found);
     if (!openBarPopup(true)) choose(bar_, found, false);
+  }
+
+  // A click on the system box in the caption (the core sends SC_MOUSEMENU + HTSYSMENU).
+  void startOnSystemBox() {
+    if (!hasSystem_) {
+      ended_ = true;
+      return;
+    }
+    setBarHot(kSystemBarItem);
+    openBarPopup(false);
   }
 
   void startWithMouse(POINT point) {
@@ -348,6 +361,8 @@ class MenuLoop {
       return;
     }
     if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return;
+    // Typed letters reach the loop as the characters their keys make, as in a program's loop.
+    TranslateMessage(&msg);
     size_t depth = popups_.size();
     switch (msg.wParam) {
       case VK_ESCAPE:
@@ -409,7 +424,8 @@ class MenuLoop {
   }
 
   void letter(char typed) {
-    if (typed == 0) return;
+    // Enter, Esc, Tab and Backspace also make characters; their keys have done their work.
+    if (static_cast<unsigned char>(typed) < ' ') return;
     if (popups_.empty()) {
       if (typed == ' ' && hasSystem_) {
         setBarHot(kSystemBarItem);
@@ -565,7 +581,7 @@ void trackMenuBar(HWND window, UINT systemCommand, LPARAM lParam) {
   runningLoop = &loop;
   runningLoopWindow = window;
   cancelRequested = false;
-  loop.run(systemCommand & 0xFFF0, lParam);
+  loop.run(systemCommand, lParam);
   runningLoop = nullptr;
   runningLoopWindow = 0;
   cancelRequested = false;
