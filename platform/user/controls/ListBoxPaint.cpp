@@ -75,7 +75,7 @@ namespace {
 UINT itemStateOf(HWND window, const ListBoxState& state, int index) {
   UINT itemState = 0;
   if (state.valid(index) && state.items[index].selected) itemState |= ODS_SELECTED;
-  if (state.focused && index == state.caret) itemState |= ODS_FOCUS;
+  if (state.focused && (index == state.caret || index == -1)) itemState |= ODS_FOCUS;
   if (!IsWindowEnabled(window)) itemState |= ODS_DISABLED;
   return itemState;
 }

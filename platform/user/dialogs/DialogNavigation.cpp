@@ -13,7 +13,11 @@ namespace {
 using platform::controls::windowStyle;
 using platform::controls::windowText;
 
-bool reachable(HWND control) { return IsWindowVisible(control) && IsWindowEnabled(control); }
+// By the control's own style: a dialog that is not shown yet still has its order.
+bool reachable(HWND control) {
+  DWORD style = windowStyle(control);
+  return (style & WS_VISIBLE) && !(style & WS_DISABLED);
+}
 
 int indexOf(const std::vector<HWND>& controls, HWND control) {
   for (size_t i = 0; i < controls.size(); ++i)
@@ -51,7 +55,7 @@ HWND findAccessOwner(HWND dialog, char letter, HWND focus) {
   int count = (int)controls.size();
   for (int step = 1; step <= count; ++step) {
     HWND control = controls[(start + step + count) % count];
-    if (!IsWindowVisible(control)) continue;
+    if (!(windowStyle(control) & WS_VISIBLE)) continue;
     LRESULT code = dialogCode(control, nullptr);
     if (!(code & (DLGC_STATIC | DLGC_BUTTON))) continue;
     if ((code & DLGC_STATIC) && (windowStyle(control) & SS_NOPREFIX)) continue;
