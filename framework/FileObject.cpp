@@ -60,6 +60,8 @@ const char* FileObject::setName(const char* text) {
 }
 
 FILE* FileObject::open(const char* mode, const char* title, HWND owner, int16_t noOverwriteQuestion) {
+  // A stream still open belongs to a transfer that never finished; it must not replace anything.
+  if (stream_) abandon();
   const String previousName(name_.text());
   bool failed = false;
 
