@@ -65,6 +65,26 @@ HWND FocusState::setCapture(HWND window) {
 
 void FocusState::windowDestroying(HWND window) {
   if (capture_ && (capture_ == window || isDescendant(window, capture_))) capture_ = 0;
+  if (active_ == window) {
+    Window* w = findWindow(window);
+    HWND owner = w ? w->owner : 0;
+    HWND next = 0;
+    Window* ownerWindow = findWindow(owner);
+    if (ownerWindow && !ownerWindow->destroying && reallyVisible(*ownerWindow) && ownerWindow->enabledFlag()) {
+      next = owner;
+    } else {
+      for (HWND candidate : windowSystem().topLevels) {
+        Window* c = findWindow(candidate);
+        if (candidate == window || !c || c->destroying || !reallyVisible(*c) || c->kind == TopLevelKind::Popup ||
+            !c->enabledFlag())
+          continue;
+        next = candidate;
+        break;
+      }
+    }
+    activate(next, WA_ACTIVE);
+    if (active_ == window) active_ = 0;
+  }
   if (focus_ && (focus_ == window || isDescendant(window, focus_))) {
     // The keyboard stays with the nearest window that remains, so typing keeps working.
     HWND heir = 0;
@@ -85,26 +105,6 @@ void FocusState::windowDestroying(HWND window) {
     focus_ = 0;
     if (Window* w = findWindow(old); w && !w->destroying) sendTo(old, WM_KILLFOCUS, heir, 0);
     if (heir) setFocus(heir);
-  }
-  if (active_ == window) {
-    Window* w = findWindow(window);
-    HWND owner = w ? w->owner : 0;
-    HWND next = 0;
-    Window* ownerWindow = findWindow(owner);
-    if (ownerWindow && !ownerWindow->destroying && reallyVisible(*ownerWindow) && ownerWindow->enabledFlag()) {
-      next = owner;
-    } else {
-      for (HWND candidate : windowSystem().topLevels) {
-        Window* c = findWindow(candidate);
-        if (candidate == window || !c || c->destroying || !reallyVisible(*c) || c->kind == TopLevelKind::Popup ||
-            !c->enabledFlag())
-          continue;
-        next = candidate;
-        break;
-      }
-    }
-    activate(next, WA_ACTIVE);
-    if (active_ == window) active_ = 0;
   }
 }
 

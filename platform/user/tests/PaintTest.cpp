@@ -1,0 +1,132 @@
+// Painting: children are clipped out of their parent and siblings out of the ones below them,
+// the class brush erases, and what is drawn reaches the display.
+#include <cairo.h>
+
+#include <map>
+
+#include "WindowFixture.h"
+
+namespace platform::testing {
+namespace {
+
+class PaintTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    recorder_.answer = [this](HWND window, UINT message, WPARAM, LPARAM, LRESULT* result) {
+      if (message != WM_PAINT) return false;
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(window, &ps);
+      RECT client;
+      GetClientRect(window, &client);
+      HBRUSH brush = CreateSolidBrush(colours_[window]);
+      FillRect(dc, &client, brush);
+      DeleteObject(brush);
+      EndPaint(window, &ps);
+      ++paints_[window];
+      *result = 0;
+      return true;
+    };
+  }
+
+  // The colour the display shows at a point of a window's client area.
+  COLORREF shownAt(HWND window, int x, int y) {
+    HWND top = topLevelOf(window);
+    POINT p{x, y};
+    ClientToScreen(window, &p);
+    RECT frame;
+    GetWindowRect(top, &frame);
+    cairo_surface_t* image = display_->image(top);
+    if (!image) return 0xFFFFFFFF;
+    cairo_surface_flush(image);
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    int stride = cairo_image_surface_get_stride(image);
+    uint32_t pixel = *reinterpret_cast<const uint32_t*>(data + (p.y - frame.top) * stride + (p.x - frame.left) * 4);
+    return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+  }
+
+  std::map<HWND, COLORREF> colours_;
+  std::map<HWND, int> paints_;
+};
+
+TEST_F(PaintTest, AParentsPaintingLeavesItsChildrenAndSiblingsKeepTheirOrder) {
+  HWND main = topLevel("Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 300, 200});
+  HWND upper = child(main, 1, RECT{10, 10, 110, 110});   // created first: above its later siblings
+  HWND lower = child(main, 2, RECT{60, 60, 160, 160});
+  HWND inner = child(upper, 3, RECT{10, 10, 30, 30});
+  colours_ = {{main, RGB(255, 0, 0)}, {upper, RGB(0, 0, 255)}, {lower, RGB(0, 128, 0)}, {inner, RGB(255, 255, 0)}};
+  runPendingMessages();
+  struct Probe {
+    const char* where;
+    HWND window;
+    int x, y;
+    COLORREF expected;
+  };
+  const Probe probes[] = {
+      {"parent's own area", main, 5, 5, RGB(255, 0, 0)},
+      {"upper child", upper, 50, 5, RGB(0, 0, 255)},
+      {"overlap shows the upper sibling", lower, 10, 10, RGB(0, 0, 255)},
+      {"lower sibling outside the overlap", lower, 90, 90, RGB(0, 128, 0)},
+      {"grandchild", inner, 5, 5, RGB(255, 255, 0)},
+  };
+  for (const Probe& p : probes) EXPECT_EQ(shownAt(p.window, p.x, p.y), p.expected) << p.where;
+  paints_.clear();
+  InvalidateRect(main, nullptr, TRUE);
+  runPendingMessages();
+  EXPECT_EQ(paints_[main], 1);
+  EXPECT_EQ(paints_.count(upper), 0u) << "the parent's invalidation is its own";
+  for (const Probe& p : probes) EXPECT_EQ(shownAt(p.window, p.x, p.y), p.expected) << "after: " << p.where;
+}
+
+TEST_F(PaintTest, MovingAChildRepaintsItAndWhatItUncovers) {
+  HWND main = topLevel("Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 300, 200});
+  HWND box = child(main, 1, RECT{10, 10, 60, 60});
+  colours_ = {{main, RGB(255, 0, 0)}, {box, RGB(0, 0, 255)}};
+  runPendingMessages();
+  MoveWindow(box, 100, 10, 50, 50, FALSE);
+  runPendingMessages();
+  EXPECT_EQ(shownAt(main, 20, 20), RGB(255, 0, 0)) << "the old place shows the parent again";
+  EXPECT_EQ(shownAt(main, 120, 20), RGB(0, 0, 255));
+  ShowWindow(box, SW_HIDE);
+  runPendingMessages();
+  EXPECT_EQ(shownAt(main, 120, 20), RGB(255, 0, 0));
+}
+
+TEST_F(PaintTest, EraseUsesTheClassBrushAndSystemColourBrushes) {
+  recorder_.answer = nullptr;  // DefWindowProc paints: erase only
+  HWND main = topLevel("Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 300, 200});
+  runPendingMessages();
+  EXPECT_EQ(shownAt(main, 50, 50), GetSysColor(COLOR_WINDOW));
+  PAINTSTRUCT ps;
+  InvalidateRect(main, nullptr, TRUE);
+  recorder_.log.clear();
+  HDC dc = BeginPaint(main, &ps);
+  EXPECT_NE(dc, 0u);
+  EXPECT_FALSE(ps.fErase) << "DefWindowProc erased";
+  EXPECT_NE(last(WM_ERASEBKGND), nullptr);
+  EXPECT_EQ(last(WM_NCPAINT), nullptr) << "the frame was not invalid, so it is not painted again";
+  EndPaint(main, &ps);
+}
+
+TEST_F(PaintTest, GetUpdateRectAndValidateRect) {
+  HWND main = topLevel("Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 300, 200});
+  runPendingMessages();
+  RECT r;
+  EXPECT_FALSE(GetUpdateRect(main, &r, FALSE));
+  RECT a{10, 10, 20, 20};
+  RECT b{30, 5, 40, 15};
+  InvalidateRect(main, &a, FALSE);
+  InvalidateRect(main, &b, FALSE);
+  EXPECT_TRUE(GetUpdateRect(main, &r, FALSE));
+  EXPECT_EQ(r.left, 10);
+  EXPECT_EQ(r.top, 5);
+  EXPECT_EQ(r.right, 40);
+  EXPECT_EQ(r.bottom, 20);
+  ValidateRect(main, nullptr);
+  EXPECT_FALSE(GetUpdateRect(main, &r, FALSE));
+  MSG msg;
+  EXPECT_FALSE(PeekMessage(&msg, 0, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+}
+
+}  // namespace
+}  // namespace platform::testing
