@@ -28,7 +28,7 @@ void JsonWriter::close(char bracket) {
 
 void JsonWriter::key(std::string_view name) {
   separate();
-  utf8(name);
+  quoted(name);
   out_ += ':';
   afterKey_ = true;
   first_ = false;
@@ -38,6 +38,10 @@ void JsonWriter::string(std::string_view codePageText) { utf8(ansiToUtf8(codePag
 
 void JsonWriter::utf8(std::string_view text) {
   separate();
+  quoted(text);
+}
+
+void JsonWriter::quoted(std::string_view text) {
   out_ += '"';
   for (unsigned char c : text) {
     switch (c) {

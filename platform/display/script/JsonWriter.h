@@ -25,6 +25,7 @@ class JsonWriter {
   void open(char bracket);
   void close(char bracket);
   void separate();
+  void quoted(std::string_view text);
 
   std::string out_;
   bool first_ = true;
