@@ -4,7 +4,15 @@
 
 Subwindow* creatingSubwindow = nullptr;
 
-Subwindow::~Subwindow() { destroy(); }
+// As for Window: the derived part is gone, so the dialog's last messages go to the dialog
+// manager's defaults instead of handleMessage.
+Subwindow::~Subwindow() {
+  if (!handle) return;
+  HWND window = handle;
+  handle = 0;
+  DestroyWindow(window);
+  FreeProcInstance(procInstance);
+}
 
 LRESULT Subwindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) { return 0; }
 

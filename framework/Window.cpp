@@ -2,7 +2,15 @@
 
 #include "framework/StartValues.h"
 
-Window::~Window() { destroy(); }
+// By now the derived part of the object is gone, so the window's last messages (WM_DESTROY,
+// WM_NCDESTROY) must not reach handleMessage: the object lets go of its handle first, and
+// MSW_Win_Dispatch hands them to DefWindowProc.
+Window::~Window() {
+  if (!handle) return;
+  HWND window = handle;
+  handle = 0;
+  DestroyWindow(window);
+}
 
 HWND Window::create(LPCSTR windowName, DWORD style, int x, int y, int width, int height, HWND parent,
                     HMENU menu) {
