@@ -99,7 +99,7 @@ BOOL textOut(DcState& dc, int x, int y, const char* text, int length, const int*
 // One line of DrawText: its text without prefixes and where the prefixed character is.
 struct Line {
   std::string text;
-  int underline = -1;  // index in text of the character to underline, -1 for none
+  std::vector<int> underlined;  // indexes in text of the characters to underline
 };
 
 Line stripPrefixes(const std::string& raw, bool prefixes) {
@@ -111,7 +111,7 @@ Line stripPrefixes(const std::string& raw, bool prefixes) {
   for (size_t i = 0; i < raw.size(); ++i) {
     if (raw[i] == '&' && i + 1 < raw.size()) {
       ++i;
-      if (raw[i] != '&') line.underline = static_cast<int>(line.text.size());
+      if (raw[i] != '&') line.underlined.push_back(static_cast<int>(line.text.size()));
     } else if (raw[i] == '&') {
       continue;  // a lone '&' at the end shows nothing
     }
@@ -255,9 +255,9 @@ int DrawText(HDC dc, LPCSTR text, int length, RECT* rect, UINT format) {
     if (format & DT_CENTER) left = rect->left + (width - lineWidth) / 2;
     else if (format & DT_RIGHT) left = rect->right - lineWidth;
     textOut(*state, left, top, line.text.data(), static_cast<int>(line.text.size()), nullptr);
-    if (line.underline >= 0) {
-      double from = left + textWidth(face, line.text.data(), line.underline);
-      double advance = face.advance[static_cast<unsigned char>(line.text[line.underline])];
+    for (int underline : line.underlined) {
+      double from = left + textWidth(face, line.text.data(), underline);
+      double advance = face.advance[static_cast<unsigned char>(line.text[underline])];
       RECT bar{static_cast<int>(std::lround(from)), top + face.ascent + 1,
                static_cast<int>(std::lround(from + advance)), top + face.ascent + 1 + std::max(1, face.height / 16)};
       fillLogical(*state, bar, state->attributes.textColour);

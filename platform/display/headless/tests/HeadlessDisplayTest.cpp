@@ -1,0 +1,152 @@
+// The headless display: screenshots of what the core drew, message boxes answered from prepared
+// answers, beeps, its clock, the screen size, and choosing a display from the environment.
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/display/headless/HeadlessDisplay.h"
+#include "platform/user/WindowSystem.h"
+#include "windows.h"
+
+namespace platform {
+namespace {
+
+LRESULT textProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    SetBkMode(dc, TRANSPARENT);
+    TextOut(dc, 8, 8, "1,234.56 +", 10);
+    TextOut(dc, 8, 26, "Tape \xB7 Entry", 12);
+    EndPaint(window, &ps);
+    return 0;
+  }
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+class HeadlessDisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("sumora-headless-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+    setenv("SUMORA_ROOT", dir_.c_str(), 1);
+    display_ = &installFreshHeadlessDisplay();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = textProcedure;
+    wc.hbrBackground = COLOR_WINDOW + 1;
+    wc.lpszClassName = "Shot";
+    RegisterClass(&wc);
+  }
+  void TearDown() override {
+    resetWindowSystem();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+  std::filesystem::path dir_;
+  HeadlessDisplay* display_ = nullptr;
+};
+
+// The colour of one pixel of a PNG file.
+COLORREF pixelOf(const std::string& path, int x, int y, int* width = nullptr) {
+  cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+  if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) return 0xFFFFFFFF;
+  if (width) *width = cairo_image_surface_get_width(png);
+  const unsigned char* data = cairo_image_surface_get_data(png);
+  uint32_t pixel = *reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(png) + x * 4);
+  cairo_surface_destroy(png);
+  return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+}
+
+TEST_F(HeadlessDisplayTest, ScreenshotsShowFrameCaptionAndClientAsDrawn) {
+  HWND w = CreateWindow("Shot", "Maevo's Sumora", WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_VISIBLE,
+                        100, 80, 240, 120, 0, 0, 0, nullptr);
+  ASSERT_NE(w, 0u);
+  UpdateWindow(w);
+  std::string one = (dir_ / "window.png").string();
+  std::string all = (dir_ / "screen.png").string();
+  ASSERT_TRUE(display_->saveScreenshot(w, one));
+  ASSERT_TRUE(display_->saveScreenshot(0, all));
+  int width = 0;
+  EXPECT_EQ(pixelOf(one, 0, 0, &width), RGB(0, 0, 0)) << "the frame's outer line";
+  EXPECT_EQ(width, 240);
+  EXPECT_EQ(pixelOf(one, 120, 4 + 3), GetSysColor(COLOR_ACTIVECAPTION)) << "an active caption";
+  EXPECT_EQ(pixelOf(one, 230, 100), GetSysColor(COLOR_WINDOW)) << "the erased client";
+  EXPECT_EQ(pixelOf(all, 100 + 120, 80 + 7), GetSysColor(COLOR_ACTIVECAPTION)) << "placed on the screen";
+  EXPECT_EQ(pixelOf(all, 10, 10), GetSysColor(COLOR_BACKGROUND)) << "the desktop around it";
+  EXPECT_FALSE(display_->saveScreenshot(0x7777777, one)) << "no such window";
+  EXPECT_FALSE(std::filesystem::exists(one + ".partial"));
+}
+
+TEST_F(HeadlessDisplayTest, MessageBoxesAnswerFromTheQueueThenByDefaultAndAreRecorded) {
+  display_->queueMessageBoxAnswer(IDNO);
+  int answer = 0;
+  ASSERT_TRUE(display_->answerMessageBox(0, "Save?", "Sumora", MB_YESNOCANCEL, &answer));
+  EXPECT_EQ(answer, IDNO);
+  struct Case {
+    UINT style;
+    int expected;
+  };
+  const Case defaults[] = {
+      {MB_OK, IDOK},          {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL}, {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+      {MB_YESNO, IDYES},      {MB_RETRYCANCEL, IDRETRY},               {MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDRETRY},
+  };
+  for (const Case& c : defaults) {
+    display_->answerMessageBox(0, "t", "c", c.style, &answer);
+    EXPECT_EQ(answer, c.expected) << c.style;
+  }
+  ASSERT_EQ(display_->messageBoxes().size(), 7u);
+  EXPECT_EQ(display_->messageBoxes()[0].text, "Save?");
+  EXPECT_EQ(display_->messageBoxes()[0].caption, "Sumora");
+  EXPECT_EQ(display_->messageBoxes()[0].answer, IDNO);
+  display_->clearMessageBoxes();
+  EXPECT_TRUE(display_->messageBoxes().empty());
+}
+
+TEST_F(HeadlessDisplayTest, BeepsAreCountedAndTheClockMovesOnlyWhenAdvanced) {
+  MessageBeep(0);
+  MessageBeep(0);
+  EXPECT_EQ(display_->beepCount(), 2);
+  DWORD start = GetCurrentTime();
+  EXPECT_EQ(start, HeadlessDisplay::startTime);
+  EXPECT_EQ(GetCurrentTime(), start);
+  display_->advanceClock(250);
+  EXPECT_EQ(GetCurrentTime(), start + 250);
+}
+
+TEST_F(HeadlessDisplayTest, TheScreenSizeComesFromTheEnvironment) {
+  struct Case {
+    const char* value;
+    int width, height;
+  };
+  const Case cases[] = {{"800x600", 800, 600}, {"junk", 1024, 768}, {"10x10", 1024, 768}, {"800x600x", 1024, 768}};
+  for (const Case& c : cases) {
+    setenv("SUMORA_SCREEN", c.value, 1);
+    HeadlessDisplay display;
+    EXPECT_EQ(display.screenRect().right, c.width) << c.value;
+    EXPECT_EQ(display.screenRect().bottom, c.height) << c.value;
+  }
+  unsetenv("SUMORA_SCREEN");
+}
+
+TEST_F(HeadlessDisplayTest, TheEnvironmentChoosesTheDisplayOrSaysWhyNone) {
+  std::string saved = std::getenv("SUMORA_DISPLAY") ? std::getenv("SUMORA_DISPLAY") : "";
+  const char* x = std::getenv("DISPLAY");
+  std::string savedX = x ? x : "";
+  std::string error;
+  setenv("SUMORA_DISPLAY", "headless", 1);
+  auto display = createDisplayFromEnvironment(&error);
+  ASSERT_NE(display, nullptr);
+  EXPECT_STREQ(display->name(), "headless");
+  unsetenv("SUMORA_DISPLAY");
+  unsetenv("DISPLAY");
+  EXPECT_EQ(createDisplayFromEnvironment(&error), nullptr);
+  EXPECT_EQ(error, "No display: set DISPLAY for the X desktop, or SUMORA_DISPLAY=headless or script:FILE");
+  setenv("SUMORA_DISPLAY", saved.c_str(), 1);
+  if (!savedX.empty()) setenv("DISPLAY", savedX.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace platform

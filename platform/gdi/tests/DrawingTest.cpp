@@ -1,0 +1,157 @@
+// Drawing on a DC: brushes (system colours among them), pens, inversion, saved states, device
+// capabilities and the stock objects.
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include "platform/display/headless/HeadlessDisplay.h"
+#include "platform/gdi/DeviceContext.h"
+#include "windows.h"
+
+namespace platform::gdi {
+namespace {
+
+class DrawingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    installFreshHeadlessDisplay();
+    image_ = createImage(64, 64);
+    dc_ = createDeviceContext(image_, DeviceSetup{});
+  }
+  void TearDown() override {
+    DeleteDC(dc_);
+    releaseImage(image_);
+  }
+  COLORREF at(int x, int y) {
+    cairo_surface_flush(image_);
+    const unsigned char* data = cairo_image_surface_get_data(image_);
+    uint32_t pixel = *reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(image_) + x * 4);
+    return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+  }
+  cairo_surface_t* image_ = nullptr;
+  HDC dc_ = 0;
+};
+
+TEST_F(DrawingTest, FillFrameAndSystemColourBrushes) {
+  RECT all{0, 0, 64, 64};
+  EXPECT_EQ(FillRect(dc_, &all, static_cast<HBRUSH>(COLOR_HIGHLIGHT + 1)), 1);
+  EXPECT_EQ(at(30, 30), RGB(0, 0, 128));
+  RECT box{10, 10, 20, 20};
+  FrameRect(dc_, &box, GetStockObject(WHITE_BRUSH));
+  EXPECT_EQ(at(10, 10), RGB(255, 255, 255));
+  EXPECT_EQ(at(19, 19), RGB(255, 255, 255));
+  EXPECT_EQ(at(20, 20), RGB(0, 0, 128)) << "right and bottom are outside";
+  EXPECT_EQ(at(15, 15), RGB(0, 0, 128));
+  EXPECT_EQ(FillRect(dc_, &all, 0x7FFFFFFF), 0) << "no such brush";
+}
+
+TEST_F(DrawingTest, InvertRectAndDrawFocusRectUndoThemselves) {
+  RECT box{5, 5, 25, 25};
+  FillRect(dc_, &box, GetStockObject(BLACK_BRUSH));
+  InvertRect(dc_, &box);
+  EXPECT_EQ(at(10, 10), RGB(255, 255, 255));
+  InvertRect(dc_, &box);
+  EXPECT_EQ(at(10, 10), RGB(0, 0, 0));
+  DrawFocusRect(dc_, &box);
+  EXPECT_EQ(at(5, 5), RGB(255, 255, 255));
+  EXPECT_EQ(at(6, 5), RGB(0, 0, 0)) << "dotted";
+  DrawFocusRect(dc_, &box);
+  EXPECT_EQ(at(5, 5), RGB(0, 0, 0));
+}
+
+TEST_F(DrawingTest, LinesLeaveOutTheirEndAndRectangleUsesPenAndBrush) {
+  HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+  HGDIOBJ old = SelectObject(dc_, red);
+  EXPECT_EQ(old, GetStockObject(BLACK_PEN));
+  MoveToEx(dc_, 2, 40, nullptr);
+  LineTo(dc_, 12, 40);
+  EXPECT_EQ(at(2, 40), RGB(255, 0, 0));
+  EXPECT_EQ(at(11, 40), RGB(255, 0, 0));
+  EXPECT_EQ(at(12, 40), RGB(255, 255, 255));
+  SelectObject(dc_, GetStockObject(LTGRAY_BRUSH));
+  Rectangle(dc_, 30, 30, 40, 40);
+  EXPECT_EQ(at(30, 30), RGB(255, 0, 0));
+  EXPECT_EQ(at(35, 35), RGB(192, 192, 192));
+  EXPECT_EQ(at(40, 40), RGB(255, 255, 255));
+  SelectObject(dc_, old);
+  EXPECT_TRUE(DeleteObject(red));
+  EXPECT_TRUE(DeleteObject(GetStockObject(BLACK_PEN))) << "stock objects stay";
+  EXPECT_NE(GetStockObject(BLACK_PEN), 0u);
+}
+
+TEST_F(DrawingTest, SaveAndRestoreBringBackAttributesAndClip) {
+  SetTextColor(dc_, RGB(1, 2, 3));
+  int saved = SaveDC(dc_);
+  EXPECT_EQ(saved, 1);
+  SetTextColor(dc_, RGB(9, 9, 9));
+  SetBkMode(dc_, TRANSPARENT);
+  EXPECT_EQ(IntersectClipRect(dc_, 0, 0, 10, 10), 2);  // a simple region
+  RECT all{0, 0, 64, 64};
+  FillRect(dc_, &all, GetStockObject(BLACK_BRUSH));
+  EXPECT_EQ(at(5, 5), RGB(0, 0, 0));
+  EXPECT_EQ(at(20, 20), RGB(255, 255, 255)) << "clipped";
+  EXPECT_TRUE(RestoreDC(dc_, -1));
+  EXPECT_EQ(GetTextColor(dc_), RGB(1, 2, 3));
+  EXPECT_EQ(GetBkMode(dc_), OPAQUE);
+  FillRect(dc_, &all, GetStockObject(BLACK_BRUSH));
+  EXPECT_EQ(at(20, 20), RGB(0, 0, 0));
+  EXPECT_FALSE(RestoreDC(dc_, 1)) << "nothing saved any more";
+}
+
+TEST_F(DrawingTest, ExtTextOutOpaqueFillsItsRectangle) {
+  SetBkColor(dc_, RGB(0, 0, 128));
+  RECT cell{0, 0, 64, 20};
+  EXPECT_TRUE(ExtTextOut(dc_, 2, 2, ETO_OPAQUE | ETO_CLIPPED, &cell, "", 0, nullptr));
+  EXPECT_EQ(at(60, 18), RGB(0, 0, 128));
+  EXPECT_EQ(at(60, 30), RGB(255, 255, 255));
+}
+
+TEST_F(DrawingTest, DeviceCapsAnswerTheScreenAndAPrinterSetup) {
+  HDC screen = GetDC(0);
+  EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSX), 96);
+  EXPECT_EQ(GetDeviceCaps(screen, HORZRES), 1024);
+  EXPECT_EQ(GetDeviceCaps(screen, VERTRES), 768);
+  EXPECT_EQ(GetDeviceCaps(screen, TECHNOLOGY), DT_RASDISPLAY);
+  ReleaseDC(0, screen);
+  DeviceSetup printer;
+  printer.dotsPerInchX = printer.dotsPerInchY = 72;
+  printer.technology = DT_RASPRINTER;
+  printer.width = 612;
+  printer.height = 792;
+  printer.pixelAligned = false;
+  HDC paper = createDeviceContext(image_, printer);
+  EXPECT_EQ(GetDeviceCaps(paper, LOGPIXELSY), 72);
+  EXPECT_EQ(GetDeviceCaps(paper, HORZRES), 612);
+  EXPECT_EQ(GetDeviceCaps(paper, HORZSIZE), 215);
+  TEXTMETRIC tm;
+  GetTextMetrics(paper, &tm);
+  EXPECT_EQ(tm.tmHeight, 12) << "the system font keeps its size in inches";
+  bool released = false;
+  setReleaseHook(paper, [&] { released = true; });
+  EXPECT_TRUE(DeleteDC(paper));
+  EXPECT_TRUE(released);
+  EXPECT_FALSE(DeleteDC(paper));
+  EXPECT_EQ(GetDeviceCaps(paper, LOGPIXELSY), 0);
+}
+
+TEST_F(DrawingTest, RectHelpers) {
+  RECT a{0, 0, 10, 10}, b{5, 5, 20, 20}, r;
+  EXPECT_TRUE(IntersectRect(&r, &a, &b));
+  EXPECT_EQ(r.left, 5);
+  EXPECT_EQ(r.right, 10);
+  RECT far{30, 30, 40, 40};
+  EXPECT_FALSE(IntersectRect(&r, &a, &far));
+  EXPECT_TRUE(IsRectEmpty(&r));
+  EXPECT_TRUE(UnionRect(&r, &a, &b));
+  EXPECT_EQ(r.right, 20);
+  EXPECT_TRUE(PtInRect(&a, POINT{0, 0}));
+  EXPECT_FALSE(PtInRect(&a, POINT{10, 5}));
+  InflateRect(&a, 2, 3);
+  EXPECT_EQ(a.left, -2);
+  EXPECT_EQ(a.bottom, 13);
+  OffsetRect(&a, 2, 3);
+  EXPECT_EQ(a.left, 0);
+  EXPECT_TRUE(EqualRect(&a, &a));
+}
+
+}  // namespace
+}  // namespace platform::gdi
