@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/display/script/ScriptDisplay.h"
+#include "platform/kernel/Resources.h"
+#include "platform/user/WindowSystem.h"
+#include "windows.h"
+
+namespace {
+
+// Keeps what a display delivered, as text.
+class RecordedEvents : public platform::DisplayEvents {
+ public:
+  void keyEvent(HWND, bool down, UINT virtualKey, bool altDown) override {
+    add((down ? "down " : "up ") + hex(virtualKey) + (altDown ? " alt" : ""));
+  }
+  void charEvent(HWND, BYTE character, bool altDown) override {
+    add("char " + hex(character) + (altDown ? " alt" : ""));
+  }
+  void mouseEvent(HWND, UINT message, POINT, UINT) override { add("mouse " + hex(message)); }
+  void focusEvent(HWND, bool gained) override { add(gained ? "focus" : "unfocus"); }
+  void frameEvent(HWND, const RECT& frame) override {
+    add("frame " + std::to_string(frame.right - frame.left) + "x" + std::to_string(frame.bottom - frame.top));
+  }
+  void closeEvent(HWND) override { add("close"); }
+  void exposeEvent(HWND, const RECT&) override {}
+
+  std::vector<std::string> take() {
+    std::vector<std::string> all;
+    all.swap(events_);
+    return all;
+  }
+
+ private:
+  static std::string hex(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02X", value);
+    return text;
+  }
+  void add(std::string event) { events_.push_back(std::move(event)); }
+  std::vector<std::string> events_;
+};
+
+// Test menu: File (Open... 12), Edit (Cut 31 grayed, Special (Clear Entry 365)).
+const MENUITEMTEMPLATE kMenu[] = {
+    {MF_POPUP, 0, "&File"},   {MF_END, 12, "&Open..."},
+    {MF_POPUP | MF_END, 0, "&Edit"},
+    {MF_GRAYED, 31, "Cu&t\tShift+Del"},
+    {MF_SEPARATOR, 0, nullptr},
+    {MF_POPUP | MF_END, 0, "&Special"},
+    {0, 364, "&Use Paste\tCtrl+U"},
+    {MF_END, 365, "C&lear Entry\tDel"},
+};
+const NAMEDMENU kMenus[] = {{"SCRIPT_MENU", kMenu, static_cast<int>(sizeof kMenu / sizeof kMenu[0])}};
+const RESOURCETABLE kResources = {nullptr, 0, kMenus, 1, nullptr, 0, nullptr, 0};
+
+std::vector<int>& commands() {
+  static std::vector<int> all;
+  return all;
+}
+std::vector<int>& answers() {
+  static std::vector<int> all;
+  return all;
+}
+
+LRESULT windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      commands().push_back(LOWORD(wParam));
+      if (LOWORD(wParam) == 500) answers().push_back(MessageBox(window, "Replace it?", "Question", MB_YESNO));
+      return 0;
+    case WM_TIMER:
+      KillTimer(window, wParam);
+      commands().push_back(1000 + static_cast<int>(wParam));
+      return 0;
+    case WM_GETMINMAXINFO:
+      reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{200, 150};
+      return 0;
+    default:
+      return DefWindowProc(window, message, wParam, lParam);
+  }
+}
+
+class ScriptFixture : public ::testing::Test {
+ public:
+  void SetUp() override {
+    char pattern[] = "/tmp/sumora-script-XXXXXX";
+    root_ = mkdtemp(pattern);
+    setenv("SUMORA_ROOT", root_.c_str(), 1);
+    commands().clear();
+    answers().clear();
+  }
+  void TearDown() override {
+    platform::installFreshHeadlessDisplay();
+    std::string command = "rm -rf '" + root_ + "'";
+    if (std::system(command.c_str()) != 0) ADD_FAILURE() << "could not remove " << root_;
+  }
+
+  // A fresh window system on a script display reading script, and an active window with a menu.
+  platform::ScriptDisplay& start(const std::string& script) {
+    platform::resetWindowSystem();
+    auto display = std::make_unique<platform::ScriptDisplay>(std::make_unique<std::istringstream>(script), "test");
+    platform::ScriptDisplay& result = *display;
+    platform::installDisplay(std::move(display));
+    platform::clearResources();
+    RegisterResources(&kResources);
+    WNDCLASS windowClass{};
+    windowClass.lpfnWndProc = windowProcedure;
+    windowClass.lpszClassName = "ScriptTest";
+    windowClass.lpszMenuName = "SCRIPT_MENU";
+    RegisterClass(&windowClass);
+    window_ = CreateWindow("ScriptTest", "Script test", WS_OVERLAPPEDWINDOW, 20, 20, 400, 300, 0, 0, 0, nullptr);
+    ShowWindow(window_, SW_SHOW);
+    SetActiveWindow(window_);
+    return result;
+  }
+
+  // The program's loop, until the script ends.
+  static void run() {
+    MSG msg;
+    while (GetMessage(&msg, 0, 0, 0)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+  }
+
+  std::string root_;
+  HWND window_ = 0;
+};
+
+TEST_F(ScriptFixture, EachLineFeedsTheInputAKeyboardWould) {
+  struct Case {
+    const char* line;
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      {"type aB", {"down 41", "char 61", "up 41", "down 10", "down 42", "char 42", "up 42", "up 10"}},
+      {"type +", {"down 10", "down BB", "char 2B", "up BB", "up 10"}},
+      {"key Enter", {"down 0D", "char 0D", "up 0D"}},
+      {"key Ctrl+U", {"down 11", "down 55", "char 15", "up 55", "up 11"}},
+      {"key Alt+s", {"down 12 alt", "down 53 alt", "char 73 alt", "up 53 alt", "up 12"}},
+      {"key Shift+Delete", {"down 10", "down 2E", "up 2E", "up 10"}},
+      {"key F10", {"down 79", "up 79"}},
+      {"resize 320 240", {"frame 320x240"}},
+  };
+  std::string script;
+  for (const Case& c : cases) script += std::string(c.line) + "\n# between\n\n";
+  platform::ScriptDisplay& display = start(script);
+  RecordedEvents events;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ASSERT_TRUE(display.pumpEvents(events, -1));
+    EXPECT_EQ(events.take(), c.events);
+  }
+  EXPECT_FALSE(display.pumpEvents(events, -1)) << "the script has ended";
+  EXPECT_TRUE(events.take().empty());
+}
+
+TEST_F(ScriptFixture, ABadLineIsReportedAndTheScriptGoesOn) {
+  platform::ScriptDisplay& display = start("bogus words\nkey Nowhere\nkey Tab\n");
+  RecordedEvents events;
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(display.pumpEvents(events, -1));
+  std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(events.take(), (std::vector<std::string>{"down 09", "char 09", "up 09"}));
+  EXPECT_NE(errors.find("test:1: unknown command \"bogus\""), std::string::npos) << errors;
+  EXPECT_NE(errors.find("test:2: unknown key \"Nowhere\""), std::string::npos) << errors;
+}
+
+TEST_F(ScriptFixture, MenusAreChosenThroughTheMenuLoop) {
+  start("menu Edit/Special/Clear Entry\nmenu Edit/Cut\nmenu Edit/Nothing\nmenu File/Open\nmenu File/Open...\n"
+        "menu Edit/Special\n");
+  testing::internal::CaptureStderr();
+  run();
+  std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(commands(), (std::vector<int>{365, 12}));
+  EXPECT_NE(errors.find("menu: \"Edit/Cut\" is grayed"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("menu: no item \"Edit/Nothing\""), std::string::npos) << errors;
+  EXPECT_NE(errors.find("menu: no item \"File/Open\""), std::string::npos) << errors;
+  EXPECT_NE(errors.find("opens a submenu"), std::string::npos) << errors;
+}
+
+TEST_F(ScriptFixture, MessageBoxesAreShownAndAnsweredAsPrepared) {
+  start("answer No\ncommand 500\ncommand 500\nanswer hold\ncommand 500\ndump\nanswer Yes\ndump\n");
+  testing::internal::CaptureStdout();
+  run();
+  std::string dumps = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(answers(), (std::vector<int>{IDNO, IDYES, IDYES}));
+  size_t firstEnd = dumps.find('\n');
+  ASSERT_NE(firstEnd, std::string::npos);
+  std::string whileHeld = dumps.substr(0, firstEnd);
+  std::string after = dumps.substr(firstEnd + 1);
+  EXPECT_NE(whileHeld.find("\"caption\":\"Question\""), std::string::npos) << "the held box is on screen";
+  EXPECT_NE(whileHeld.find("\"text\":\"Replace it?\""), std::string::npos);
+  EXPECT_NE(whileHeld.find("\"messageBoxes\":[{\"text\":\"Replace it?\",\"caption\":\"Question\",\"style\":4,"
+                           "\"answer\":\"No\"},{\"text\":\"Replace it?\",\"caption\":\"Question\",\"style\":4,"
+                           "\"answer\":\"Yes\"}]"),
+            std::string::npos)
+      << whileHeld;
+  EXPECT_EQ(after.find("\"caption\":\"Question\",\"x\""), std::string::npos) << "the box has gone";
+  EXPECT_NE(after.find("\"messageBoxes\":[{\"text\":\"Replace it?\",\"caption\":\"Question\",\"style\":4,"
+                       "\"answer\":\"Yes\"}]"),
+            std::string::npos)
+      << after;
+}
+
+TEST_F(ScriptFixture, WaitRunsDueTimersAndResizeKeepsToTheLimits) {
+  start("wait 300\ndump\nwait 200\nresize 0 0\ndump\nresize 500 400\n");
+  SetTimer(window_, 7, 400, nullptr);
+  testing::internal::CaptureStdout();
+  run();
+  std::string dumps = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(commands(), std::vector<int>{1007}) << "the timer ran once, after 400 ms of script time";
+  EXPECT_NE(dumps.find("\"width\":200,\"height\":150"), std::string::npos) << dumps;
+  RECT frame{};
+  GetWindowRect(window_, &frame);
+  EXPECT_EQ(frame.right - frame.left, 500);
+  EXPECT_EQ(frame.bottom - frame.top, 400);
+}
+
+}  // namespace
