@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "calculator/engine/CalculatorEngine.h"
 #include "calculator/engine/tests/EngineFixture.h"
+#include "framework/StartValues.h"
 
 namespace {
 
@@ -210,6 +212,60 @@ TEST_F(EngineTest, UsingNoSelectedLinesIsReminded) {
   EXPECT_EQ(boxes()[0].text, "No Tape Lines Selected!");
   EXPECT_EQ(boxes()[0].caption, "Reminder");
   EXPECT_EQ(boxes()[0].style & MB_ICONMASK, static_cast<UINT>(MB_ICONINFORMATION));
+}
+
+// The tape with its list box, so that lines can be selected as the user selects them.
+class SelectedLinesTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    startFramework(0, 0);
+    shell::mainWindow = CreateWindow("Static", "main", WS_POPUP | WS_VISIBLE, 0, 0, 400, 600, 0, 0, 0, nullptr);
+    ASSERT_NE(shell::mainWindow, static_cast<HWND>(0));
+    ASSERT_NE(tape_->create(0), static_cast<HWND>(0));
+  }
+
+  void TearDown() override {
+    tape_->destroy();
+    DestroyWindow(shell::mainWindow);
+    EngineTest::TearDown();
+  }
+
+  void select(std::initializer_list<int> indexes) {
+    for (int index : indexes) SendMessage(tape_->handle(), LB_SETSEL, TRUE, index);
+  }
+};
+
+TEST_F(SelectedLinesTest, ReplaysEverySelectedLineInTapeOrderPastAnError) {
+  press("9/0=");
+  press(std::string(1, CLEAR));
+  press("5+6=");
+  display_->clearMessageBoxes();
+  // 9 /, 0 =, 0 T, error line, clear line, 5 +, 6 =, 11 T
+  ASSERT_EQ(tapeLines()[5], "5.00 +");
+  select({6, 0, 5, 1});
+  press(std::string(1, CLEAR));
+  press("u");
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].text, "Value Outside of Legal Range!");
+  EXPECT_EQ(shown(), "11.00");
+  const Lines all = tapeLines();
+  const Lines replayed(all.end() - 7, all.end());
+  EXPECT_EQ(replayed, (Lines{"9.00 /", "0.00 =", "0.00 T", "", "5.00 +", "6.00 =", "11.00 T"}));
+}
+
+TEST_F(SelectedLinesTest, ReplayKeepsTheSelectionAsItStoodWhenOldLinesAreDropped) {
+  press("2+3x4=");
+  for (int i = 0; i < 145; ++i) engine_->pressKey(10);
+  press(std::string(1, CLEAR));
+  ASSERT_EQ(tape_->lines().count(), 150);
+  // The first replayed key drops the line it came from, and each next one the line after it.
+  select({0, 1, 2, 3});
+  press("u");
+  EXPECT_EQ(shown(), "20.00");
+  EXPECT_EQ(tape_->lines().count(), 150);
+  const Lines all = tapeLines();
+  EXPECT_EQ(Lines(all.end() - 4, all.end()), (Lines{"2.00 +", "3.00 x", "4.00 =", "20.00 T"}));
 }
 
 }  // namespace
