@@ -164,6 +164,10 @@ void CalculatorWindow::updatePasteItems() {
   EnableMenuItem(shell::menuBar, menu_id::PASTE_NUMBERS, MF_BYCOMMAND | state);
 }
 
+// The help viewer goes with the program. Until the platform's help service is part of the
+// build no viewer can be open, so there is nothing to close.
+void CalculatorWindow::closeHelp() {}
+
 void CalculatorWindow::showAbout() {
   Dialog about;
   about.run("ABOUT_DLG", shell::mainWindow);
@@ -173,7 +177,7 @@ LRESULT CalculatorWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lPar
   HWND window = handle;
   switch (message) {
     case WM_DESTROY:
-      WinHelp(window, "SUMORA.HLP", HELP_QUIT, 0);
+      closeHelp();
       PostQuitMessage(0);
       return 0;
     case WM_SIZE:

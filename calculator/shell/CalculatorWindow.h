@@ -73,6 +73,7 @@ class CalculatorWindow : public Window {
   void typeCharacter(uint16_t character);
   void pressKey(int16_t key);
   void showAbout();
+  void closeHelp();
   void recallSelectedLine();
   // Owners of commands that live outside the shell.
   void clipboardCommand(uint16_t id);

@@ -1,0 +1,164 @@
+#include "ShellFixture.h"
+
+#include "calculator/shell/Commands.h"
+
+namespace {
+
+// A main window that notes which windows took the focus from it: a flash leaves no other trace.
+std::vector<HWND> focusTakers;
+
+class FocusRecordingWindow : public CalculatorWindow {
+ public:
+  LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_KILLFOCUS) focusTakers.push_back(static_cast<HWND>(wParam));
+    return CalculatorWindow::handleMessage(message, wParam, lParam);
+  }
+};
+
+}  // namespace
+
+TEST(MapKey, TranslatesTheTypedCharactersTheEngineKnowsOtherwise) {
+  struct Row {
+    uint16_t typed;
+    uint16_t key;
+  };
+  const Row rows[] = {{10, 's'}, {13, '='}, {'*', 'x'}, {',', '.'}, {';', ':'}, {'p', '%'},
+                      {'7', '7'}, {'x', 'x'}, {'s', 's'}, {'P', 'P'}, {27, 27},  {8, 8}};
+  for (const Row& row : rows) EXPECT_EQ(CalculatorWindow::mapKey(row.typed), row.key) << row.typed;
+}
+
+TEST_F(ShellTest, TypedCharactersReachTheEngineTranslated) {
+  start();
+  type("6*7\r");
+  EXPECT_EQ(entry(), "42");
+  type("\x1b" "1,5");
+  EXPECT_EQ(entry(), "1.5");  // ',' is the point
+  display->clearBeeps();
+  type(";");
+  EXPECT_EQ(entry(), "1.5");  // ';' is ':', which a decimal entry refuses
+  EXPECT_EQ(display->beepCount(), 1);
+}
+
+TEST_F(ShellTest, EnterFlashesTheEqualsButtonAndGivesTheFocusBack) {
+  start<FocusRecordingWindow>();
+  HWND pad = window->numberPadBar().dialog();
+  type("2+3");
+  focusTakers.clear();
+  type("\r");
+  EXPECT_EQ(focusTakers, std::vector<HWND>{GetDlgItem(pad, '=')});
+  EXPECT_EQ(GetFocus(), main());
+  EXPECT_EQ(entry(), "5");
+  EXPECT_EQ(SendMessage(GetDlgItem(pad, '='), BM_GETSTATE, 0, 0) & BST_PUSHED, 0);
+
+  // With the pad hidden the key still counts, and nothing takes the focus.
+  menuCommand(217);
+  focusTakers.clear();
+  type("7");
+  EXPECT_TRUE(focusTakers.empty());
+  EXPECT_EQ(entry(), "7");
+}
+
+TEST_F(ShellTest, TheCommandLockSilencesKeysMenusAndExit) {
+  start();
+  type("12");
+  SendMessage(main(), WM_COMMAND, LOCK_COMMAND, MAKELPARAM(1, 0));
+  type("3");
+  menuCommand(213);
+  menuCommand(262);
+  menuCommand(19);
+  SendMessage(main(), WM_COMMAND, KEY_COMMAND, MAKELPARAM('9', 0));
+  EXPECT_EQ(entry(), "12");
+  EXPECT_TRUE(checked(213));
+  EXPECT_TRUE(checked(261));
+  EXPECT_TRUE(IsWindow(main()));
+
+  SendMessage(main(), WM_COMMAND, LOCK_COMMAND, MAKELPARAM(0, 0));
+  type("3");
+  EXPECT_EQ(entry(), "123");
+}
+
+TEST_F(ShellTest, BarButtonsSendTheirKeyCodes) {
+  start();
+  type("5");
+  click(GetDlgItem(window->numberPadBar().dialog(), 126));  // "+/-"
+  EXPECT_EQ(entry(), "-5");
+  EXPECT_EQ(GetFocus(), main());
+  click(GetDlgItem(window->numberPadBar().dialog(), 'x'));
+  type("2=");
+  EXPECT_EQ(entry(), "-10");
+}
+
+TEST_F(ShellTest, DeleteClearsTheEntryEvenWithTheNumberPadHidden) {
+  start();
+  menuCommand(217);
+  type("1+77");
+  display->feedKeystroke(main(), VK_DELETE, 0);
+  pump();
+  EXPECT_EQ(entry(), "0");
+  type("3=");
+  EXPECT_EQ(entry(), "4");
+}
+
+TEST_F(ShellTest, TrigStateKeysWorkWithTheBarHiddenAndShowOnItsReturn) {
+  start();
+  menuCommand(216);
+  ASSERT_EQ(window->trigBar().dialog(), 0u);
+  display->feedKeystroke(main(), 'R', 'r', true);
+  pump();
+  EXPECT_EQ(window->trigBar().angleMode, 1005);
+  display->feedKeystroke(main(), 'D', 'd', true);
+  display->feedKeystroke(main(), 'I', 'i', true);
+  pump();
+  EXPECT_EQ(window->trigBar().angleMode, 1004);
+  EXPECT_EQ(window->trigBar().inverse, 1);
+
+  menuCommand(216);
+  HWND bar = window->trigBar().dialog();
+  ASSERT_NE(bar, 0u);
+  EXPECT_EQ(IsDlgButtonChecked(bar, 1004), 1u);
+  EXPECT_EQ(IsDlgButtonChecked(bar, 1008), 1u);
+  EXPECT_EQ(IsDlgButtonChecked(bar, 1009), 0u);
+}
+
+TEST_F(ShellTest, ClickingInvTogglesTheModifierWithoutReachingTheEngine) {
+  start();
+  type("25");
+  click(GetDlgItem(window->trigBar().dialog(), 1008));
+  EXPECT_EQ(window->trigBar().inverse, 1);
+  EXPECT_EQ(IsDlgButtonChecked(window->trigBar().dialog(), 1008), 1u);
+  EXPECT_EQ(entry(), "25");
+  type("0");
+  EXPECT_EQ(entry(), "250");  // still the same entry: nothing reached the engine
+  EXPECT_EQ(window->trigBar().takeInverse(), 1);
+  EXPECT_EQ(IsDlgButtonChecked(window->trigBar().dialog(), 1008), 0u);
+}
+
+TEST_F(ShellTest, MemoryIndicatorFollowsStoreAndClearAndSurvivesHiding) {
+  start();
+  auto shown = [&] {
+    char text[8] = {};
+    GetWindowText(window->memoryBar().indicator, text, sizeof text);
+    return std::string(text);
+  };
+  EXPECT_EQ(shown(), "");
+  type("0S");  // MS with 0 still marks the memory
+  EXPECT_EQ(shown(), "M");
+  menuCommand(213);
+  EXPECT_EQ(window->memoryBar().indicator, 0u);
+  menuCommand(213);
+  EXPECT_NE(window->memoryBar().indicator, 0u);
+  EXPECT_EQ(shown(), "M");
+  type("C");
+  EXPECT_EQ(shown(), "");
+}
+
+TEST_F(ShellTest, TabMovesTheFocusIntoTheTapeAndTypingThereStillCounts) {
+  start();
+  type("4+4=");
+  type("\t");
+  HWND list = window->tape().handle();
+  EXPECT_EQ(GetFocus(), list);
+  type("9");
+  EXPECT_EQ(GetFocus(), main());
+  EXPECT_EQ(entry(), "9");
+}
