@@ -44,10 +44,21 @@ void syncFolder(const std::string& folder) {
   close(fd);
 }
 
+// Read without changing it: setting and restoring the mask would let another thread create a
+// file with no mask at all in between.
 mode_t currentUmask() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return mask;
+  if (FILE* status = fopen("/proc/self/status", "re")) {
+    char line[128];
+    unsigned mask;
+    while (fgets(line, sizeof line, status)) {
+      if (sscanf(line, "Umask: %o", &mask) == 1) {
+        fclose(status);
+        return static_cast<mode_t>(mask);
+      }
+    }
+    fclose(status);
+  }
+  return 022;
 }
 
 // DOS knows a program by its name alone; a file written under a name ending in ".exe" (the
