@@ -49,7 +49,7 @@ TEST_F(EntryLineTest, TypedTextIsShownAsTypedWithSeparators) {
       {'1', "2345678901234", "12,345,678,901,234", "12345678901234"},
       // Fifteen characters and more are shown from the value, with 14 significant digits.
       {'1', "23456789012345", "1.2345678901234e+14", "123456789012345"},
-      {'1', "2345678901.2345", "12,345,678,901.234", "12345678901.2345"},
+      {'1', "2345678901.2345", "12,345,678,901.235", "12345678901.2345"},
   };
   for (const Case& c : cases) {
     EntryLine entry;
@@ -196,6 +196,18 @@ TEST_F(EntryLineTest, AutomaticDecimalInsertion) {
   EXPECT_STREQ(entry.text(), "1.50");
   EXPECT_STREQ(entry.displayText(), "1.50");
   EXPECT_EQ(entry.value(), 1.5);
+}
+
+TEST_F(EntryLineTest, AutoInsertMenuItemFollowsTheOption) {
+  shell::menuBar = CreateMenu();
+  ASSERT_NE(shell::menuBar, static_cast<HMENU>(0));
+  AppendMenu(shell::menuBar, MF_STRING, EntryLine::AUTO_INSERT_ITEM, "&Auto Insert");
+  EntryLine entry;
+  entry.toggleAutoDecimal();
+  EXPECT_NE(GetMenuState(shell::menuBar, EntryLine::AUTO_INSERT_ITEM, MF_BYCOMMAND) & MF_CHECKED, 0u);
+  entry.toggleAutoDecimal();
+  EXPECT_EQ(GetMenuState(shell::menuBar, EntryLine::AUTO_INSERT_ITEM, MF_BYCOMMAND) & MF_CHECKED, 0u);
+  DestroyMenu(shell::menuBar);
 }
 
 TEST_F(EntryLineTest, AutomaticDecimalInsertionNeedsDecimals) {
