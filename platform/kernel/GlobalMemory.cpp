@@ -1,3 +1,6 @@
+// Global memory. Supported: GMEM_FIXED, GMEM_MOVEABLE, GMEM_ZEROINIT, GMEM_DDESHARE (kept and
+// reported; shared once a session server holds the blocks). Not done: discardable blocks,
+// GMEM_MODIFY, and moving a locked block to grow it.
 #include "platform/kernel/GlobalMemory.h"
 
 #include <cstring>

@@ -1,3 +1,7 @@
+// The profile functions. Supported: reading strings and integers, listing a section's keys (null
+// key) and the sections (null section), writing, deleting a key (null value) and a section
+// (null key). Not done: quotes around a value are kept as part of it, and nothing is cached,
+// so every call reads the file afresh and sees what other programs wrote.
 #include "platform/kernel/ProfileFile.h"
 
 #include <fcntl.h>
