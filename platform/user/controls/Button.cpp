@@ -124,6 +124,10 @@ LRESULT buttonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return DefWindowProc(window, message, wParam, lParam);
     case WM_ERASEBKGND:
       return 1;
+    case WM_NCHITTEST:
+      // A group box is only a frame: the mouse goes to what lies inside it.
+      if (kind == BS_GROUPBOX) return HTTRANSPARENT;
+      return DefWindowProc(window, message, wParam, lParam);
     case WM_PAINT:
       paint(window, *state);
       return 0;

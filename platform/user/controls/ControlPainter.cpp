@@ -195,7 +195,7 @@ void arrowButton(HDC dc, const RECT& area, bool up, bool pressed, bool enabled) 
   bevel(dc, inner, pressed);
   // A solid triangle, pointing up or down, in the middle of the face.
   int width = inner.right - inner.left;
-  int half = std::max(2, width / 4);
+  int half = std::max(2, width / 3);
   int cx = inner.left + width / 2 + (pressed ? 1 : 0);
   int cy = inner.top + (inner.bottom - inner.top) / 2 + (pressed ? 1 : 0);
   COLORREF colour = GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);

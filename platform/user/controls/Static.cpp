@@ -91,6 +91,9 @@ LRESULT staticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return DefWindowProc(window, message, wParam, lParam);
     case WM_ERASEBKGND:
       return 1;
+    case WM_NCHITTEST:
+      // Static controls take no mouse input: it goes to the window below them.
+      return HTTRANSPARENT;
     case WM_PAINT:
       paint(window, *state);
       return 0;

@@ -1,4 +1,5 @@
 // Creating dialogs from templates, the modal loop, EndDialog and the default dialog procedure.
+#include <algorithm>
 #include <string>
 
 #include "platform/kernel/Resources.h"
@@ -63,9 +64,25 @@ void restoreFocus(HWND dialog, DialogState& state) {
 
 std::vector<HWND> dialogControls(HWND dialog) {
   std::vector<HWND> controls;
+  DialogState* state = dialogStates().find(dialog);
+  if (state) {
+    for (HWND control : state->order)
+      if (IsWindow(control) && GetParent(control) == dialog) controls.push_back(control);
+  }
   for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-    controls.push_back(child);
+    if (!state || std::find(state->order.begin(), state->order.end(), child) == state->order.end())
+      controls.push_back(child);
   return controls;
+}
+
+// Controls that draw only their outline.
+static bool drawsNoInside(const DLGITEMTEMPLATE& item) {
+  if (!item.className) return false;
+  DWORD kind = item.style & 0x0F;
+  if (lstrcmpi(item.className, "Button") == 0) return kind == BS_GROUPBOX;
+  if (lstrcmpi(item.className, "Static") == 0)
+    return kind == SS_BLACKFRAME || kind == SS_GRAYFRAME || kind == SS_WHITEFRAME;
+  return false;
 }
 
 void setDialogFocus(HWND dialog, HWND control, bool selectText) {
@@ -122,10 +139,14 @@ static HWND createDialog(HINSTANCE instance, const DLGTEMPLATE* dialog, HWND par
       DestroyWindow(window);
       return 0;
     }
+    state.order.push_back(control);
     if (!state.defaultId && item.className && lstrcmpi(item.className, "Button") == 0 &&
         (item.style & 0x0F) == BS_DEFPUSHBUTTON)
       state.defaultId = (int)(WORD)item.id;
   }
+  for (int i = 0; i < dialog->itemCount; ++i)
+    if (drawsNoInside(dialog->items[i]))
+      SetWindowPos(state.order[i], HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
   HWND first = GetNextDlgTabItem(window, 0, FALSE);
   LRESULT setFocus = SendMessage(window, WM_INITDIALOG, (WPARAM)first, init);
   DialogState* live = dialogStates().find(window);

@@ -23,11 +23,15 @@ struct DialogState {
   bool ended = false;        // EndDialog was called
   int result = 0;
   ModalRun* run = nullptr;   // set while DialogBox waits for this dialog
+  std::vector<HWND> order;   // the controls in template order: the tab and group order
 };
 
 platform::controls::ControlTable<DialogState>& dialogStates();
 
-// The dialog's controls in tab order (their z-order, which is the template's order).
+// The dialog's controls in tab order: the template's order, then any control added later in
+// z-order. Frames and group boxes draw no inside, so they lie below the other controls in
+// z-order (where they neither cover nor catch the clicks of what they enclose); the tab and
+// group order stays the template's.
 std::vector<HWND> dialogControls(HWND dialog);
 // Moves the focus to a control of a dialog as the keyboard does: an edit gets its text selected,
 // a push button shows itself as the default while it has the focus.
