@@ -133,11 +133,14 @@ class InputRouter : public DisplayEvents {
       BYTE ticket = state.nextKeyTicket++;
       if (ticket == 0) ticket = state.nextKeyTicket++;
       state.keyCharacterSet[ticket] = false;
-      state.lastKeyTicket = ticket;
+      // A modifier types nothing: a character that follows belongs to the key after it.
+      bool modifier = virtualKey == VK_SHIFT || virtualKey == VK_CONTROL || virtualKey == VK_MENU;
+      state.lastKeyTicket = modifier ? -1 : ticket;
       lParam |= static_cast<LPARAM>(ticket) << 16;
       if (wasDown) lParam |= 1L << 30;
     } else {
       lParam |= (1L << 30) | (1L << 31);
+      state.lastKeyTicket = -1;  // the character of a key comes between its press and release
     }
     if (altDown) lParam |= 1L << 29;
     UINT message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);

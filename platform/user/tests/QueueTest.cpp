@@ -184,13 +184,18 @@ TEST_F(QueueTest, TranslateMessageTurnsKeysIntoTheDisplaysCharacters) {
   display_->feedKeystroke(w, VK_RETURN, 13);
   display_->feedKeystroke(w, 'A', 0xE9);  // the display gave é for this key
   display_->feedKeystroke(w, 'F', 'f', true);
+  display_->feedKeystroke(w, VK_F1, 0);  // a key that types nothing
+  display_->feedKey(w, true, VK_SHIFT);
+  runPendingMessages();
+  display_->feedChar(w, 'x');  // later, a character typed without a key of its own
   runPendingMessages();
   std::vector<std::pair<UINT, WPARAM>> got;
   for (const Received& r : recorder_.log)
     if (r.message == WM_CHAR || r.message == WM_SYSCHAR || r.message == WM_KEYDOWN || r.message == WM_SYSKEYDOWN)
       got.emplace_back(r.message, r.wParam);
   std::vector<std::pair<UINT, WPARAM>> expected = {
-      {WM_KEYDOWN, VK_RETURN}, {WM_CHAR, 13}, {WM_KEYDOWN, 'A'}, {WM_CHAR, 0xE9}, {WM_SYSKEYDOWN, 'F'}, {WM_SYSCHAR, 'f'},
+      {WM_KEYDOWN, VK_RETURN}, {WM_CHAR, 13},     {WM_KEYDOWN, 'A'},      {WM_CHAR, 0xE9}, {WM_SYSKEYDOWN, 'F'},
+      {WM_SYSCHAR, 'f'},       {WM_KEYDOWN, VK_F1}, {WM_KEYDOWN, VK_SHIFT}, {WM_CHAR, 'x'},
   };
   EXPECT_EQ(got, expected);
 }
