@@ -61,6 +61,11 @@ int TranslateAccelerator(HWND window, HACCEL table, MSG* msg) {
   const ACCEL* entry = match(found->second, *msg);
   if (!entry) return 0;
   UINT command = entry->cmd;
+  if (msg->message == WM_SYSKEYDOWN) {
+    // The key pressed with Alt was taken here, so the window manager never saw it: tell it
+    // that Alt was not pressed alone, or releasing Alt would open the menu bar.
+    DefWindowProc(msg->hwnd, WM_KEYDOWN, msg->wParam, msg->lParam);
+  }
   HMENU system = (GetWindowLong(window, GWL_STYLE) & WS_SYSMENU) ? GetSystemMenu(window, FALSE) : 0;
   if (system && platform::menus::findItem(system, command, MF_BYCOMMAND).menu) {
     if (!(GetMenuState(system, command, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)))

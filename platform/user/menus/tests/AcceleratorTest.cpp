@@ -77,11 +77,15 @@ TEST_F(MenuFixture, AcceleratorsMatchTheirModifiersExactly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     received().clear();
+    menutest::menuOpenings() = 0;
     press(*display_, window_, c.stroke);
     runLoop(window_, table);
     EXPECT_EQ(commands(), c.commands);
+    EXPECT_EQ(menutest::menuOpenings(), 0) << "releasing Alt after an accelerator leaves the menu bar alone";
     for (const auto& r : received())
-      if (r.message == WM_COMMAND) EXPECT_EQ(HIWORD(r.lParam), 1) << "accelerator commands have HIWORD 1";
+      if (r.message == WM_COMMAND) {
+        EXPECT_EQ(HIWORD(r.lParam), 1) << "accelerator commands have HIWORD 1";
+      }
   }
 }
 

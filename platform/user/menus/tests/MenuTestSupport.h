@@ -45,6 +45,12 @@ inline std::vector<Received>& received() {
   return all;
 }
 
+// How often the menu bar was asked to open from the keyboard.
+inline int& menuOpenings() {
+  static int count = 0;
+  return count;
+}
+
 inline LRESULT recordingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
@@ -54,6 +60,7 @@ inline LRESULT recordingProcedure(HWND window, UINT message, WPARAM wParam, LPAR
       received().push_back({message, wParam, lParam});
       return 0;
     case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_KEYMENU) ++menuOpenings();
       // The system commands the menu chose are recorded, not carried out.
       if ((wParam & 0xFFF0) != SC_KEYMENU && (wParam & 0xFFF0) != SC_MOUSEMENU) {
         received().push_back({message, wParam & 0xFFF0, lParam});
@@ -76,6 +83,7 @@ class MenuFixture : public ::testing::Test {
     platform::clearResources();
     RegisterResources(&kResources);
     received().clear();
+    menuOpenings() = 0;
     WNDCLASS windowClass{};
     windowClass.lpfnWndProc = recordingProcedure;
     windowClass.lpszClassName = "MenuTest";
