@@ -20,12 +20,22 @@ constexpr float DAYS_PER_YEAR = 365.0f;
 // negative precision as "absent" (6 digits) and keep more of that noise than a closer miss.
 constexpr int MIN_ROUNDING_DIGITS = 1;
 
+// Writes value to out (size bytes, terminated); returns the length, 0 when it does not fit.
+size_t writeChars(char* out, size_t size, double value, std::chars_format format, int precision) {
+  if (precision < 0) precision = 6;
+  auto result = std::to_chars(out, out + size - 1, value, format, precision);
+  if (result.ec != std::errc()) {
+    out[0] = 0;
+    return 0;
+  }
+  *result.ptr = 0;
+  return static_cast<size_t>(result.ptr - out);
+}
+
 std::string toChars(double value, std::chars_format format, int precision) {
   char buffer[400];
-  if (precision < 0) precision = 6;
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
-  if (result.ec != std::errc()) return std::string();
-  return std::string(buffer, result.ptr);
+  const size_t length = writeChars(buffer, sizeof buffer, value, format, precision);
+  return std::string(buffer, length);
 }
 
 // Copies at most room - 1 characters of piece to out + at and terminates; returns the new end.
@@ -141,16 +151,16 @@ double NumberFormat::convertTo(double value, int16_t) const { return value; }
 int16_t NumberFormat::colonLimit() const { return 0; }
 
 size_t NumberFormat::formatText(double value, int16_t mode, int16_t localized, char* out) const {
+  // Formatted on the stack: the entry line formats while the user types.
   const double magnitude = std::fabs(value);
-  std::string text = formatGeneral(magnitude, 14);
+  char text[FORMAT_TEXT_SIZE];
+  size_t length = writeChars(text, sizeof text, magnitude, std::chars_format::general, 14);
   const int decimals = std::min<int>(shell::decimals, 4);
-  if (mode == 1 && decimals >= 0 && text.find("e+") == std::string::npos) {
-    text = formatFixed(magnitude, decimals);
+  if (mode == 1 && decimals >= 0 && !std::strstr(text, "e+")) {
+    length = writeChars(text, sizeof text, magnitude, std::chars_format::fixed, decimals);
   }
-  if (localized == 1) {
-    return localize(text.data(), text.size(), value < 0, out, FORMAT_TEXT_SIZE);
-  }
-  return appendText(out, 0, FORMAT_TEXT_SIZE, text.data(), text.size());
+  if (localized == 1) return localize(text, length, value < 0, out, FORMAT_TEXT_SIZE);
+  return appendText(out, 0, FORMAT_TEXT_SIZE, text, length);
 }
 
 double NumberFormat::parseText(const char* text, size_t) const { return parseDouble(text); }
@@ -181,8 +191,7 @@ size_t TimeFormat::formatText(double value, int16_t, int16_t localized, char* ou
   text[0] = 0;
   double r = std::fabs(value);
   if (r < unitFactor(unit_)) {
-    std::string whole = formatFixed(std::trunc(r), 0);
-    length = appendText(text, 0, sizeof text, whole.data(), whole.size());
+    length = writeChars(text, sizeof text, std::trunc(r), std::chars_format::fixed, 0);
   } else {
     double q = 1.0;
     for (int k = unit_; k < UNIT_YEARS; ++k) q *= unitFactor(static_cast<int16_t>(k));
@@ -192,12 +201,15 @@ size_t TimeFormat::formatText(double value, int16_t, int16_t localized, char* ou
       const double n = std::trunc(r / q);
       if (n != 0 || started) {
         if (numeric) {
-          std::string piece = formatGeneral(n, 6);
-          const size_t width = static_cast<size_t>(unitFieldWidth(static_cast<int16_t>(k)));
-          if (piece.size() < width) piece.insert(0, width - piece.size(), '0');
-          piece += ':';
-          if (piece.find('e') != std::string::npos) numeric = false;
-          length = appendText(text, length, sizeof text, piece.data(), piece.size());
+          char piece[FORMAT_TEXT_SIZE];
+          const size_t pieceLength = writeChars(piece, sizeof piece, n, std::chars_format::general, 6);
+          const auto width = static_cast<size_t>(unitFieldWidth(static_cast<int16_t>(k)));
+          for (size_t padded = pieceLength; padded < width; ++padded) {
+            length = appendText(text, length, sizeof text, "0", 1);
+          }
+          length = appendText(text, length, sizeof text, piece, pieceLength);
+          length = appendText(text, length, sizeof text, ":", 1);
+          if (std::memchr(piece, 'e', pieceLength)) numeric = false;
         } else {
           length = appendText(text, length, sizeof text, ":", 1);
         }
