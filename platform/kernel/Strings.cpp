@@ -31,12 +31,13 @@ std::string formatWindows(const char* format, va_list arguments) {
       continue;
     }
     const char* start = format++;
-    std::string spec = "%";
-    while (*format == '-' || *format == '0' || *format == '#') spec += *format++;
-    if (*format >= '0' && *format <= '9') spec += std::to_string(readNumber(format));
+    // This conversion's flags, width and precision as printf takes them.
+    std::string printfForm = "%";
+    while (*format == '-' || *format == '0' || *format == '#') printfForm += *format++;
+    if (*format >= '0' && *format <= '9') printfForm += std::to_string(readNumber(format));
     if (*format == '.') {
       ++format;
-      spec += "." + std::to_string(readNumber(format));
+      printfForm += "." + std::to_string(readNumber(format));
     }
     char size = 0;
     if (*format == 'l' || *format == 'h') size = *format++;
@@ -52,7 +53,7 @@ std::string formatWindows(const char* format, va_list arguments) {
       case 'i': {
         int value = va_arg(arguments, int);
         if (size == 'h') value = static_cast<short>(value);
-        snprintf(piece, sizeof piece, (spec + "d").c_str(), value);
+        snprintf(piece, sizeof piece, (printfForm + "d").c_str(), value);
         break;
       }
       case 'u':
@@ -60,15 +61,15 @@ std::string formatWindows(const char* format, va_list arguments) {
       case 'X': {
         unsigned value = va_arg(arguments, unsigned);
         if (size == 'h') value = static_cast<unsigned short>(value);
-        snprintf(piece, sizeof piece, (spec + conversion).c_str(), value);
+        snprintf(piece, sizeof piece, (printfForm + conversion).c_str(), value);
         break;
       }
       case 'c':
-        snprintf(piece, sizeof piece, (spec + "c").c_str(), va_arg(arguments, int));
+        snprintf(piece, sizeof piece, (printfForm + "c").c_str(), va_arg(arguments, int));
         break;
       case 's': {
         const char* text = va_arg(arguments, const char*);
-        snprintf(piece, sizeof piece, (spec + "s").c_str(), text ? text : "(null)");
+        snprintf(piece, sizeof piece, (printfForm + "s").c_str(), text ? text : "(null)");
         break;
       }
       case '%':
