@@ -1,5 +1,7 @@
 #include "platform/user/controls/EditText.h"
 
+#include <cstring>
+
 #include "ControlTestWindow.h"
 
 namespace controls_test {
@@ -143,6 +145,44 @@ TEST_F(EditTest, MouseSelectsByDragging) {
   release(edit, 190, 10);
   EXPECT_EQ(selection(edit), MAKELONG(0, 8));
   EXPECT_EQ(GetCapture(), 0u);
+}
+
+TEST_F(EditTest, CutCopyAndPasteGoThroughTheClipboard) {
+  HWND from = control("Edit", "1,234.50", ES_AUTOHSCROLL, 1, 10, 10, 200, 24);
+  HWND to = control("Edit", "", ES_AUTOHSCROLL | ES_UPPERCASE, 2, 10, 50, 200, 24);
+  SetFocus(from);
+  SendMessage(from, EM_SETSEL, 0, MAKELPARAM(0, 5));
+  key(VK_INSERT, false, true);  // Ctrl+Insert copies
+  EXPECT_EQ(text(from), "1,234.50");
+  SetFocus(to);
+  key(VK_INSERT, true);  // Shift+Insert pastes
+  EXPECT_EQ(text(to), "1,234");
+  SendMessage(to, WM_CHAR, 22, 0);  // Ctrl+V
+  EXPECT_EQ(text(to), "1,2341,234");
+
+  SetFocus(from);
+  SendMessage(from, EM_SETSEL, 0, MAKELPARAM(6, 8));
+  SendMessage(from, WM_CHAR, 24, 0);  // Ctrl+X
+  EXPECT_EQ(text(from), "1,234.");
+  SendMessage(from, EM_SETSEL, 0, MAKELPARAM(0, 1));
+  key(VK_DELETE, true);  // Shift+Delete cuts
+  EXPECT_EQ(text(from), ",234.");
+  SetFocus(to);
+  SendMessage(to, EM_SETSEL, 0, MAKELPARAM(0, -1));
+  SendMessage(to, WM_CHAR, 22, 0);
+  EXPECT_EQ(text(to), "1");
+
+  // Text from elsewhere is taken up to its first line break, in the edit's case.
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, 16);
+  strcpy((char*)GlobalLock(memory), "tape.sr\r\nmore");
+  GlobalUnlock(memory);
+  ASSERT_TRUE(OpenClipboard(parent_));
+  EmptyClipboard();
+  SetClipboardData(CF_TEXT, memory);
+  CloseClipboard();
+  SendMessage(to, EM_SETSEL, 0, MAKELPARAM(0, -1));
+  SendMessage(to, WM_CHAR, 22, 0);
+  EXPECT_EQ(text(to), "TAPE.SR");
 }
 
 }  // namespace
