@@ -289,7 +289,8 @@ LRESULT editProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       state.text.setText(lParam ? (const char*)lParam : "");
       state.scroll = 0;
       DefWindowProc(window, message, wParam, lParam);
-      repaint(window, state);
+      // A single-line edit tells its parent of a new text however it came.
+      changed(window, state);
       return TRUE;
     case WM_GETTEXT:
       return copyText(state, wParam, lParam);

@@ -119,6 +119,7 @@ TEST_F(EditTest, SelectionMessages) {
   EXPECT_EQ(text(edit), "C:\\Xy12ora") << "what goes past the limit is left out";
   SetWindowText(edit, "A:\\");
   EXPECT_EQ(text(edit), "A:\\");
+  EXPECT_EQ(parentLog().count(EN_CHANGE), 3);
   EXPECT_EQ(GetWindowTextLength(edit), 3);
   EXPECT_EQ(selection(edit), MAKELONG(0, 0));
 }
