@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "platform/display/headless/HeadlessDisplay.h"
+#include "platform/display/script/ScriptDisplay.h"
+#include "platform/display/script/WindowDump.h"
+#include "platform/user/WindowSystem.h"
+#include "windows.h"
+
+namespace {
+
+constexpr int kTape = 7;
+
+// Draws each amount right-aligned, in red when selected, after a left-aligned symbol: the way
+// the calculator's tape draws its lines.
+LRESULT ownerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_MEASUREITEM:
+      reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = 16;
+      return TRUE;
+    case WM_DRAWITEM: {
+      const DRAWITEMSTRUCT& draw = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      char amount[16];
+      std::snprintf(amount, sizeof amount, "%d.50", static_cast<int>(draw.itemData));
+      SetTextAlign(draw.hDC, TA_LEFT);
+      SetTextColor(draw.hDC, RGB(0, 0, 0));
+      TextOut(draw.hDC, draw.rcItem.left + 2, draw.rcItem.top, "+", 1);
+      SetTextAlign(draw.hDC, TA_RIGHT);
+      SetTextColor(draw.hDC, (draw.itemState & ODS_SELECTED) ? RGB(255, 0, 0) : RGB(0, 0, 0));
+      TextOut(draw.hDC, draw.rcItem.right - 2, draw.rcItem.top, amount, static_cast<int>(std::strlen(amount)));
+      return TRUE;
+    }
+    default:
+      return DefWindowProc(window, message, wParam, lParam);
+  }
+}
+
+class DumpFixture : public ::testing::Test {
+ public:
+  void SetUp() override {
+    char pattern[] = "/tmp/sumora-dump-XXXXXX";
+    root_ = mkdtemp(pattern);
+    setenv("SUMORA_ROOT", root_.c_str(), 1);
+    platform::installFreshHeadlessDisplay();
+    platform::dumpWindows();  // starts the records of boxes and beeps afresh
+    WNDCLASS windowClass{};
+    windowClass.lpfnWndProc = ownerProcedure;
+    windowClass.lpszClassName = "DumpTest";
+    RegisterClass(&windowClass);
+  }
+  void TearDown() override {
+    platform::installFreshHeadlessDisplay();
+    std::string command = "rm -rf '" + root_ + "'";
+    if (std::system(command.c_str()) != 0) ADD_FAILURE() << "could not remove " << root_;
+  }
+  static bool has(const std::string& dump, const std::string& part) { return dump.find(part) != std::string::npos; }
+
+  std::string root_;
+};
+
+TEST_F(DumpFixture, OwnerDrawnItemsAreDrawnForTheDumpWithTheirRuns) {
+  HWND window = CreateWindow("DumpTest", "Tape", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, 0, 0, 0, nullptr);
+  HWND list = CreateWindow("ListBox", "", WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_MULTIPLESEL, 0, 0, 120,
+                           48, window, kTape, 0, nullptr);
+  for (int amount = 10; amount < 16; ++amount) SendMessage(list, LB_ADDSTRING, 0, amount);
+  SendMessage(list, LB_SETSEL, TRUE, 1);
+  RECT client{};
+  GetClientRect(list, &client);
+  std::string dump = platform::dumpWindows();
+  std::string right = std::to_string(client.right - 2);
+  EXPECT_TRUE(has(dump, "{\"index\":1,\"selected\":true,\"visible\":true,\"runs\":[{\"text\":\"+\",\"x\":2,"
+                        "\"align\":\"left\",\"colour\":\"#000000\"},{\"text\":\"11.50\",\"x\":" +
+                            right + ",\"align\":\"right\",\"colour\":\"#ff0000\"}]}"))
+      << dump;
+  EXPECT_TRUE(has(dump, "{\"index\":0,\"selected\":false,\"visible\":true,\"runs\":[{\"text\":\"+\""));
+  EXPECT_TRUE(has(dump, "{\"index\":5,\"selected\":false,\"visible\":false,\"runs\":[{\"text\":\"+\",\"x\":2,"
+                        "\"align\":\"left\",\"colour\":\"#000000\"},{\"text\":\"15.50\""))
+      << "an item scrolled out of view is drawn all the same";
+}
+
+TEST_F(DumpFixture, TextIsUtf8AndEscapedAndTheClipboardIsShown) {
+  CreateWindow("DumpTest", "Say \"hi\"\\now \xE9", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, 0, 0, 0, nullptr);
+  ASSERT_TRUE(OpenClipboard(0));
+  EmptyClipboard();
+  const char text[] = "caf\xE9\t1";
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, sizeof text);
+  std::memcpy(GlobalLock(memory), text, sizeof text);
+  GlobalUnlock(memory);
+  SetClipboardData(CF_TEXT, memory);
+  UINT rtf = RegisterClipboardFormat("Rich Text Format");
+  const char document[] = "{\\rtf1 x}";
+  HGLOBAL rich = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, sizeof document);
+  std::memcpy(GlobalLock(rich), document, sizeof document);
+  GlobalUnlock(rich);
+  SetClipboardData(rtf, rich);
+  CloseClipboard();
+  std::string dump = platform::dumpWindows();
+  EXPECT_TRUE(has(dump, "\"caption\":\"Say \\\"hi\\\"\\\\now \xC3\xA9\"")) << dump;
+  EXPECT_TRUE(has(dump, "{\"format\":1,\"name\":\"CF_TEXT\",\"text\":\"caf\xC3\xA9\\t1\"}")) << dump;
+  EXPECT_TRUE(has(dump, "\"name\":\"Rich Text Format\",\"text\":\"{\\\\rtf1 x}\"}")) << dump;
+  EXPECT_EQ(dump.back(), '\n');
+  EXPECT_EQ(dump.find('\n'), dump.size() - 1) << "one line";
+}
+
+TEST_F(DumpFixture, BoxesAndBeepsAreReportedOnceEach) {
+  MessageBeep(0);
+  MessageBox(0, "Could not start Sumora", "C:\\SUMORA\\sumora.exe", MB_OK | MB_ICONEXCLAMATION);
+  std::string first = platform::dumpWindows();
+  EXPECT_TRUE(has(first, "\"messageBoxes\":[{\"text\":\"Could not start Sumora\",\"caption\":\"C:\\\\SUMORA\\\\sumora.exe\","
+                         "\"style\":48,\"answer\":\"OK\"}],\"beeps\":1}"))
+      << first;
+  std::string second = platform::dumpWindows();
+  EXPECT_TRUE(has(second, "\"messageBoxes\":[],\"beeps\":0}")) << second;
+}
+
+TEST_F(DumpFixture, SigusrOneWritesTheDumpToTheNamedFile) {
+  std::string path = root_ + "/dump.json";
+  setenv("SUMORA_DUMP", path.c_str(), 1);
+  platform::resetWindowSystem();
+  platform::installDisplay(
+      std::make_unique<platform::ScriptDisplay>(std::make_unique<std::istringstream>("wait 10\n"), "test"));
+  unsetenv("SUMORA_DUMP");
+  WNDCLASS windowClass{};
+  windowClass.lpfnWndProc = ownerProcedure;
+  windowClass.lpszClassName = "DumpTest";
+  RegisterClass(&windowClass);  // the reset forgot it
+  CreateWindow("DumpTest", "Signalled", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, 0, 0, 0, nullptr);
+  platform::Display& display = platform::currentDisplay();
+  display.pumpEvents(platform::windowManagerEvents(), 0);
+  EXPECT_FALSE(std::ifstream(path).good()) << "nothing before the signal";
+  raise(SIGUSR1);
+  display.pumpEvents(platform::windowManagerEvents(), 0);
+  std::ifstream written(path);
+  std::string content((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(has(content, "\"caption\":\"Signalled\"")) << content;
+}
+
+}  // namespace
