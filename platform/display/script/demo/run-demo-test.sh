@@ -40,6 +40,8 @@ expect 4 '"id":13,"text":"Opened Babbage"'
 expect 4 '"messageBoxes":[{"text":"Save the changes?","caption":"Question","style":35,"answer":"No"}]'
 expect 5 '"messageBoxes":[{"text":"Save the changes?","caption":"Question","style":35,"answer":"Cancel"}]'
 expect 5 '"id":13,"text":"Answer: Cancel"'
+expect 6 '"clipboard":[{"format":1,"name":"CF_TEXT","text":" & Grace\tHopper"}]'
+expect 6 '"class":"Edit","id":11,"text":"Ada Lovelace & Grace'
 for picture in menu box; do
   [ -s "$out/$picture.png" ] || fail "no screenshot $picture.png"
 done
