@@ -30,10 +30,12 @@
 #include <map>
 #include <vector>
 
+#include "platform/display/script/WindowDump.h"
 #include "platform/display/x11/X11DumpOnSignal.h"
 #include "platform/display/x11/X11Keys.h"
 #include "platform/display/x11/X11Text.h"
 #include "platform/kernel/CodePage.h"
+#include "platform/user/menus/StandardIcons.h"
 
 namespace platform {
 namespace {
@@ -127,6 +129,7 @@ class X11Display final : public Display {
 
   ~X11Display() override {
     for (auto& [handle, shown] : windows_) releaseWindow(shown);
+    if (lost_) return;
     for (auto& [id, cursor] : cursors_) XFreeCursor(x_, cursor);
     if (inputMethod_) XCloseIM(inputMethod_);
     XCloseDisplay(x_);
@@ -232,7 +235,7 @@ void X11Display::openInputMethod() {
 
 void X11Display::detectWindowManager() {
   // Windows-like frames until the window manager tells what it draws.
-  metrics_.captionHeight = 19;
+  metrics_.captionHeight = 20;
   metrics_.frameWidth = 4;
   metrics_.dialogFrame = 4;
   metrics_.border = 1;
@@ -430,9 +433,17 @@ void X11Display::windowChanged(const TopLevelWindow& window) {
       !sameRect(window.surface, before.surface)) {
     setSizeHints(*shown);
   }
+  if (window.minimized && windowManager_) {
+    // The desktop shows the icon; the window keeps the place it returns to.
+    if (!before.minimized && window.visible) XIconifyWindow(x_, shown->xid, screen_);
+    XFlush(x_);
+    return;
+  }
   moveResize(*shown, clientGeometryOf(window));
   keepImageSize(*shown);
-  if (window.visible != before.visible) showOrHide(*shown, window.visible);
+  if (window.visible != before.visible || (before.minimized && windowManager_)) {
+    showOrHide(*shown, window.visible);
+  }
   XFlush(x_);
 }
 
@@ -446,9 +457,11 @@ void X11Display::windowDestroyed(HWND window) {
 }
 
 void X11Display::releaseWindow(Shown& shown) {
-  if (shown.inputContext) XDestroyIC(shown.inputContext);
+  if (shown.inputContext && !lost_) XDestroyIC(shown.inputContext);
   shown.inputContext = nullptr;
-  if (shown.target) cairo_surface_destroy(shown.target);
+  // After the connection broke, cairo's X surface would wait for a server that is gone: it
+  // is left to the end of the process, as is the connection itself.
+  if (shown.target && !lost_) cairo_surface_destroy(shown.target);
   shown.target = nullptr;
   if (shown.kept) cairo_surface_destroy(shown.kept);
   shown.kept = nullptr;
@@ -520,7 +533,7 @@ void X11Display::setSizeHints(const Shown& shown) {
 }
 
 void X11Display::setIcon(const Shown& shown) {
-  const ICONTEMPLATE* icon = nullptr;
+  const ICONTEMPLATE* icon = shown.info.icon ? menus::iconTemplate(shown.info.icon) : nullptr;
   if (!icon) {
     XDeleteProperty(x_, shown.xid, atoms_[kNetWmIcon]);
     return;
@@ -709,6 +722,8 @@ bool X11Display::pumpEvents(DisplayEvents& events, int timeoutMs) {
   // A dump asked for by the last signal is written now, after the input read with it has
   // gone through the program (the core calls back here once its queue is empty).
   dump_.writeIfDue();
+  // Should the process's shared dump handler be the one installed, it is served here too.
+  serviceDumpRequest();
   if (XPending(x_) == 0 && timeoutMs != 0 && !lost_) {
     pollfd wait[2] = {{ConnectionNumber(x_), POLLIN, 0}, {dump_.wakeDescriptor(), POLLIN, 0}};
     int count = dump_.wakeDescriptor() >= 0 ? 2 : 1;
@@ -750,8 +765,12 @@ void X11Display::dispatch(XEvent& event, DisplayEvents& events) {
       onButton(*shown, event.xbutton, events);
       break;
     case MotionNotify: {
-      // Only the latest position of a burst matters.
-      while (XCheckTypedWindowEvent(x_, event.xmotion.window, MotionNotify, &event)) {
+      // Only the latest position of a burst matters; a motion after a button event stays
+      // after it.
+      XEvent next;
+      while (XEventsQueued(x_, QueuedAlready) > 0 && XPeekEvent(x_, &next) == 1 &&
+             next.type == MotionNotify && next.xmotion.window == event.xmotion.window) {
+        XNextEvent(x_, &event);
       }
       eventTime_ = localTimeOf(event.xmotion.time);
       UINT keyState = 0;

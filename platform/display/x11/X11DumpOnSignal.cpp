@@ -9,10 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#if __has_include("platform/display/script/WindowDump.h")
 #include "platform/display/script/WindowDump.h"
-#define SUMORA_HAVE_WINDOW_DUMP 1
-#endif
 
 namespace platform::x11 {
 namespace {
@@ -69,11 +66,9 @@ bool DumpOnSignal::takeRequest() {
 void DumpOnSignal::writeIfDue() {
   if (!due_) return;
   due_ = false;
-#ifdef SUMORA_HAVE_WINDOW_DUMP
   if (!replaceFileAtomically(path_, dumpWindows())) {
     std::fprintf(stderr, "Could not write the window dump to %s\n", path_.c_str());
   }
-#endif
 }
 
 bool replaceFileAtomically(const std::string& path, const std::string& content) {
