@@ -144,6 +144,11 @@ HWND GetDesktopWindow();
 LONG GetWindowLong(HWND window, int index);
 LONG SetWindowLong(HWND window, int index, LONG value);
 WORD GetWindowWord(HWND window, int index);
+// Pointer-sized forms: GWL_WNDPROC gives and takes the procedure itself (GetWindowLong gives a
+// 32-bit stand-in that only SetWindowLong and CallWindowProc understand), GWL_USERDATA and the
+// extra bytes hold a whole pointer.
+LPARAM GetWindowLongPtr(HWND window, int index);
+LPARAM SetWindowLongPtr(HWND window, int index, LPARAM value);
 int GetDlgCtrlID(HWND window);
 
 // Focus, activation, capture and the keyboard.

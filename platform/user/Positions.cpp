@@ -79,6 +79,16 @@ void activateAnother(HWND window) {
   state.focus.activate(0, WA_INACTIVE);
 }
 
+// A minimized window shows its class icon on the desktop's colour, as Windows 3.1 draws it.
+void paintIcon(Window& w) {
+  HWND handle = w.handle;
+  HDC dc = getWindowDC(handle);
+  RECT all{0, 0, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top};
+  FillRect(dc, &all, static_cast<HBRUSH>(COLOR_BACKGROUND + 1));
+  if (HICON icon = w.windowClass->info.hIcon) DrawIcon(dc, 0, 0, icon);
+  ReleaseDC(handle, dc);
+}
+
 RECT iconRect() {
   RECT screen = hasDisplay() ? currentDisplay().screenRect() : RECT{0, 0, 1024, 768};
   int size = GetSystemMetrics(SM_CXICON);
@@ -255,7 +265,7 @@ BOOL ShowWindow(HWND window, int command) {
         w->rect = icon;
         w->client = computeClient(*w, icon);
         if (!w->alive) return wasVisible;
-        invalidateWindow(*w, nullptr, true, true);
+        paintIcon(*w);
         sendTo(window, WM_SIZE, SIZE_MINIMIZED,
                MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
         if (!w->alive) return wasVisible;

@@ -39,7 +39,7 @@ struct Window {
   std::string text;
   int id = 0;
   HINSTANCE instance = 0;
-  LONG userData = 0;
+  LPARAM userData = 0;
   std::vector<BYTE> extra;
   bool alive = true;
   bool destroying = false;

@@ -190,7 +190,7 @@ LONG GetWindowLong(HWND window, int index) {
     case GWL_STYLE: return static_cast<LONG>(w->style);
     case GWL_EXSTYLE: return static_cast<LONG>(w->exStyle);
     case GWL_ID: return w->id;
-    case GWL_USERDATA: return w->userData;
+    case GWL_USERDATA: return static_cast<LONG>(w->userData);
     case GWL_HINSTANCE: return static_cast<LONG>(w->instance);
     case GWL_HWNDPARENT: return static_cast<LONG>(w->isChild() ? w->parent : w->owner);
     case GWL_WNDPROC: return tokenFor(w->procedure);
@@ -225,6 +225,41 @@ LONG SetWindowLong(HWND window, int index, LONG value) {
     default: break;
   }
   if (index < 0 || static_cast<size_t>(index) + sizeof(LONG) > w->extra.size()) return 0;
+  std::memcpy(w->extra.data() + index, &value, sizeof value);
+  return previous;
+}
+
+LPARAM GetWindowLongPtr(HWND window, int index) {
+  Window* w = findWindow(window);
+  if (!w) return 0;
+  switch (index) {
+    case GWL_WNDPROC: return reinterpret_cast<LPARAM>(w->procedure);
+    case GWL_USERDATA: return w->userData;
+    default: break;
+  }
+  if (index < 0) return GetWindowLong(window, index);
+  if (static_cast<size_t>(index) + sizeof(LPARAM) > w->extra.size()) return 0;
+  LPARAM value = 0;
+  std::memcpy(&value, w->extra.data() + index, sizeof value);
+  return value;
+}
+
+LPARAM SetWindowLongPtr(HWND window, int index, LPARAM value) {
+  Window* w = findWindow(window);
+  if (!w) return 0;
+  LPARAM previous = GetWindowLongPtr(window, index);
+  switch (index) {
+    case GWL_WNDPROC: {
+      WNDPROC procedure = resolveProcedure(reinterpret_cast<WNDPROC>(value));
+      if (!procedure) return 0;
+      w->procedure = procedure;
+      return previous;
+    }
+    case GWL_USERDATA: w->userData = value; return previous;
+    default: break;
+  }
+  if (index < 0) return SetWindowLong(window, index, static_cast<LONG>(value));
+  if (static_cast<size_t>(index) + sizeof(LPARAM) > w->extra.size()) return 0;
   std::memcpy(w->extra.data() + index, &value, sizeof value);
   return previous;
 }

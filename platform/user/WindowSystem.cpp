@@ -32,6 +32,9 @@ void ensureWindowSystem() {
 void resetWindowSystem() {
   ensureWindowSystem();
   WindowSystemState& state = windowSystem();
+  // The procedures of a finished test may point into objects that are gone: the windows are
+  // taken down with the default procedure only.
+  for (auto& [handle, window] : state.windows) window->procedure = DefWindowProc;
   // Children go with their top-level windows; owned windows before their owners.
   for (int guard = 0; guard < 1000 && !state.topLevels.empty(); ++guard) DestroyWindow(state.topLevels.back());
   std::vector<HWND> rest;

@@ -124,6 +124,30 @@ TEST_F(PropertiesTest, SubclassingThroughTheWindowProcedureLong) {
   EXPECT_EQ(subclassSeen, 2);
 }
 
+LPARAM pointerOriginal = 0;
+int pointerSeen = 0;
+LRESULT pointerSubclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER) ++pointerSeen;
+  return CallWindowProc(reinterpret_cast<WNDPROC>(pointerOriginal), window, message, wParam, lParam);
+}
+
+TEST_F(PropertiesTest, PointerSizedLongsHoldProceduresAndPointers) {
+  HWND w = topLevel("Ptr");
+  pointerSeen = 0;
+  pointerOriginal = SetWindowLongPtr(w, GWL_WNDPROC, reinterpret_cast<LPARAM>(pointerSubclass));
+  EXPECT_EQ(pointerOriginal, reinterpret_cast<LPARAM>(recorderProcedure));
+  recorder_.log.clear();
+  SendMessage(w, WM_USER, 0, 0);
+  EXPECT_EQ(pointerSeen, 1);
+  EXPECT_NE(last(WM_USER), nullptr);
+  int object = 0;
+  SetWindowLongPtr(w, GWL_USERDATA, reinterpret_cast<LPARAM>(&object));
+  EXPECT_EQ(GetWindowLongPtr(w, GWL_USERDATA), reinterpret_cast<LPARAM>(&object));
+  SetWindowLongPtr(w, 0, reinterpret_cast<LPARAM>(&object));  // eight extra bytes hold one pointer
+  EXPECT_EQ(GetWindowLongPtr(w, 0), reinterpret_cast<LPARAM>(&object));
+  EXPECT_EQ(SetWindowLongPtr(w, 4, 1), 0) << "a pointer at 4 would pass the extra bytes";
+}
+
 TEST_F(PropertiesTest, EnablingSendsWmEnableAndDisablingTakesTheFocus) {
   HWND w = topLevel("E", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
   HWND c = child(w, 1, RECT{0, 0, 10, 10});
