@@ -162,7 +162,7 @@ class MenuLoop {
   void setBarHot(int item) {
     if (item == barHot_) return;
     barHot_ = item;
-    if (bar_) repaintBar(window_);
+    if (bar_) DrawMenuBar(window_);
     if (item >= 0) selected(bar_, item);
     if (item == kSystemBarItem) SendMessage(window_, WM_MENUSELECT, systemMenu(), MF_POPUP | (systemMenu() << 16));
   }
@@ -522,7 +522,7 @@ class MenuLoop {
     closePopupsFrom(0);
     barHot_ = kNoBarItem;
     if (IsWindow(window_)) {
-      if (bar_) repaintBar(window_);
+      if (bar_) DrawMenuBar(window_);
       SendMessage(window_, WM_MENUSELECT, 0, 0xFFFF);
       // Posted, so the command runs in the program's own loop once the menus are gone.
       if (hasChoice_) PostMessage(window_, chosenSystem_ ? WM_SYSCOMMAND : WM_COMMAND, chosen_, 0);

@@ -183,7 +183,7 @@ PopupLayout layoutPopup(const Menu& menu, HDC dc) {
   }
   layout.labelX = 1 + checkColumn(measure);
   int gap = widestShortcut > 0 ? measure.average() * 2 : 0;
-  int arrow = measure.average() * 2;
+  int arrow = anyPopup ? measure.average() * 2 : measure.average();
   layout.shortcutRight = layout.labelX + widestLabel + gap + widestShortcut;
   int inner = layout.shortcutRight + arrow;
   int y = 1;
