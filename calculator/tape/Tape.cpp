@@ -247,6 +247,8 @@ void Tape::ownerDraw(UINT message, LPARAM structure) {
 }
 
 void Tape::drawItem(const DRAWITEMSTRUCT& item) {
+  // Only the tape's own list box holds TapeLine addresses as item data.
+  if (!handle_ || item.hwndItem != handle_) return;
   if (item.itemID < 0) {
     // An empty list box drawing its focus: the keyboard belongs to the main window.
     PostMessage(shell::mainWindow, WM_COMMAND, FOCUS_COMMAND, 0);

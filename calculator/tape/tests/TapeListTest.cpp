@@ -148,6 +148,10 @@ TEST_F(TapeListTest, AnEmptyListDrawingItsFocusSendsTheFocusBackToTheMainWindow)
   DRAWITEMSTRUCT item{};
   item.itemID = -1;
   item.itemAction = ODA_FOCUS;
+  item.hwndItem = shell::mainWindow;  // some other owner-drawn control: not the tape's business
+  tape->ownerDraw(WM_DRAWITEM, reinterpret_cast<LPARAM>(&item));
+  platform::runPendingMessages();
+  EXPECT_EQ(std::find(hostCommands.begin(), hostCommands.end(), FOCUS_COMMAND), hostCommands.end());
   item.hwndItem = list();
   tape->ownerDraw(WM_DRAWITEM, reinterpret_cast<LPARAM>(&item));
   platform::runPendingMessages();
