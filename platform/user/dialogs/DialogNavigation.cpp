@@ -204,7 +204,8 @@ BOOL IsDialogMessage(HWND dialog, MSG* message) {
     return TRUE;
   }
   if (kind == WM_CHAR) {
-    if ((code & DLGC_WANTCHARS) || message->wParam < ' ') {
+    // Space belongs to the focused button (its key press did the clicking), never a letter.
+    if ((code & DLGC_WANTCHARS) || message->wParam <= ' ') {
       deliver(message);
       return TRUE;
     }

@@ -136,6 +136,16 @@ TEST_F(IsDialogMessageTest, AccessLetters) {
   EXPECT_EQ(display_->beepCount(), 1);
 }
 
+TEST_F(IsDialogMessageTest, SpaceClicksTheFocusedButtonWithoutABeep) {
+  focus(103);
+  display_->clearBeeps();
+  display_->feedKeystroke(dialog_, VK_SPACE, ' ');
+  pump(dialog_);
+  EXPECT_EQ(IsDlgButtonChecked(dialog_, 103), 1u);
+  EXPECT_EQ(commandIds(), (std::vector<int>{103}));
+  EXPECT_EQ(display_->beepCount(), 0);
+}
+
 TEST_F(IsDialogMessageTest, MessagesForOtherWindowsAreNotTaken) {
   MSG message{};
   message.hwnd = owner_;
