@@ -2,6 +2,7 @@
 // and the binary form, little-endian, as other copies of the program read and write it.
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "calculator/shell/Commands.h"
@@ -149,6 +150,8 @@ int16_t Tape::save() {
 }
 
 void Tape::load() {
+  // A refused file must not stay the tape's name: a later Save would overwrite it unasked.
+  const std::string previousName = file_.name();
   if (!file_.open("rb", "Open File", shell::mainWindow, 0)) return;
   const char* refusal = nullptr;
   {
@@ -164,7 +167,10 @@ void Tape::load() {
     }
     file_.close();
   }
-  if (refusal) fileMessage(refusal);
+  if (refusal) {
+    file_.setName(previousName.empty() ? nullptr : previousName.c_str());
+    fileMessage(refusal);
+  }
 }
 
 const char* Tape::readTapeFile(FILE* stream, std::vector<std::unique_ptr<TapeLine>>& into) {

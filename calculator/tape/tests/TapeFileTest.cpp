@@ -179,6 +179,7 @@ TEST_F(TapeFileTest, ARefusedFileLeavesTheTapeAsItWas) {
     tape->clear();
     add(7, '+');
     add(8, '-');
+    tape->file().setName("C:\\WINDOWS\\KEEP.SR");
     const std::vector<DrawnLine> before = kept();
     display->clearMessageBoxes();
     WritePrivateProfileString("Sumora", "Last Tape", "C:\\WINDOWS\\KEEP.SR", "sumora.ini");
@@ -189,6 +190,7 @@ TEST_F(TapeFileTest, ARefusedFileLeavesTheTapeAsItWas) {
     EXPECT_EQ(shown(), before) << c.name;
     EXPECT_TRUE(tape->file().modified()) << c.name;
     EXPECT_EQ(lastTape(), "C:\\WINDOWS\\KEEP.SR") << c.name;
+    EXPECT_STREQ(tape->file().name(), "C:\\WINDOWS\\KEEP.SR") << c.name << ": a Save must not overwrite the refused file";
   }
 }
 
