@@ -123,6 +123,7 @@ void drawItemInto(HWND window, ListBoxState& state, HDC dc, int index, UINT acti
 
 bool visible(const ListBoxGeometry& geometry, const ListBoxState& state, int index) {
   if (!state.valid(index) || index < state.top) return false;
+  if (!(state.style & LBS_NOINTEGRALHEIGHT)) return index < state.top + geometry.wholeItems;
   RECT rect = itemRect(geometry, state, index);
   return rect.top < geometry.items.bottom;
 }
@@ -144,8 +145,11 @@ void paintListBox(HWND window, ListBoxState& state) {
   if (!IsRectEmpty(&geometry.bar)) paintScrollBar(dc, geometry.scroll);
   SaveDC(dc);
   clipToItems(dc, geometry);
+  // Without LBS_NOINTEGRALHEIGHT only whole items show; the rest stays blank.
+  int shown = (state.style & LBS_NOINTEGRALHEIGHT) ? state.count() - state.top : geometry.wholeItems;
+  int last = std::min(state.count(), state.top + shown);
   int y = geometry.items.top;
-  for (int index = state.top; index < state.count() && y < geometry.items.bottom; ++index, y += state.itemHeight) {
+  for (int index = state.top; index < last && y < geometry.items.bottom; ++index, y += state.itemHeight) {
     RECT rect = itemRect(geometry, state, index);
     RECT overlap;
     if (!IntersectRect(&overlap, &rect, &paint.rcPaint)) continue;

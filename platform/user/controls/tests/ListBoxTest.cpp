@@ -89,6 +89,19 @@ TEST_F(ListBoxTest, AnItemAddedOutOfViewRepaintsNoVisibleItem) {
   EXPECT_EQ(parentLog().draws.back().data, 111u);
 }
 
+TEST_F(ListBoxTest, OnlyWholeItemsShowUnlessTheHeightNeedNotBeIntegral) {
+  parentLog().measuredHeight = 16;
+  for (DWORD integral : {(DWORD)0, (DWORD)LBS_NOINTEGRALHEIGHT}) {
+    HWND list = control("ListBox", "", tapeStyle | integral, 5, 0, 0, 120, 72);  // four and a half items
+    for (int i = 0; i < 10; ++i) SendMessage(list, LB_ADDSTRING, 0, (LPARAM)(100 + i));
+    parentLog().clear();
+    UpdateWindow(list);
+    std::set<int> expected = integral ? std::set<int>{0, 1, 2, 3, 4} : std::set<int>{0, 1, 2, 3};
+    EXPECT_EQ(drawn(ODA_DRAWENTIRE), expected) << integral;
+    DestroyWindow(list);
+  }
+}
+
 TEST_F(ListBoxTest, SetRedrawOffDrawsNothingUntilItIsTurnedOn) {
   HWND list = ownerList(tapeStyle, 0);
   SendMessage(list, WM_SETREDRAW, FALSE, 0);
