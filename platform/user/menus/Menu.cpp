@@ -10,6 +10,7 @@
 
 #include "platform/kernel/Handles.h"
 #include "platform/kernel/Resources.h"
+#include "platform/user/WindowSystem.h"
 #include "platform/user/menus/MenuBar.h"
 
 namespace platform::menus {
@@ -66,6 +67,21 @@ void refreshBarOf(HMENU menu) {
   HWND window = windowOfMenu(menu);
   if (window) DrawMenuBar(window);
 }
+
+}  // namespace
+
+void repaintBar(HWND window) {
+  HMENU bar = windowMenu(window);
+  if (!bar || !IsWindowVisible(window)) return;
+  RECT area = menuBarRect(window);
+  if (IsRectEmpty(&area)) return;
+  HDC dc = getWindowDC(window);
+  if (!dc) return;
+  paintMenuBar(dc, area, bar, -1);
+  ReleaseDC(window, dc);
+}
+
+namespace {
 
 // Parses one level of a flat template: items up to the one marked MF_END, recursing into popups.
 bool parseLevel(const MENUITEMTEMPLATE* items, int count, int& next, HMENU into) {
@@ -409,12 +425,20 @@ BOOL HiliteMenuItem(HWND window, HMENU menu, UINT item, UINT flags) {
     found.flags |= MF_HILITE;
   else
     found.flags &= ~static_cast<UINT>(MF_HILITE);
-  if (window && GetMenu(window) == ref.menu->handle) DrawMenuBar(window);
+  if (window && GetMenu(window) == ref.menu->handle) platform::menus::repaintBar(window);
   return TRUE;
 }
 
 void DrawMenuBar(HWND window) {
   if (!IsWindow(window)) return;
-  // The bar may have grown a line: let the core recompute the frame, which redraws it too.
-  SetWindowPos(window, 0, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  HMENU bar = GetMenu(window);
+  RECT area = platform::menuBarRect(window);
+  int shown = area.bottom - area.top;
+  int wanted = bar ? platform::menus::menuBarHeight(bar, area.right - area.left) : 0;
+  if (!bar || shown != wanted) {
+    // The bar grew or lost a line: the core lays the frame out again, which redraws it too.
+    SetWindowPos(window, 0, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return;
+  }
+  platform::menus::repaintBar(window);
 }

@@ -62,5 +62,7 @@ HMENU windowMenu(HWND window);
 HWND windowOfMenu(HMENU menu);
 // The system menu of the window when it has its own copy (0 before GetSystemMenu made one).
 HMENU systemMenuIfAny(HWND window);
+// Draws the window's bar again as it stands (its highlight, its grayed items), frame unchanged.
+void repaintBar(HWND window);
 
 }  // namespace platform::menus

@@ -162,7 +162,7 @@ class MenuLoop {
   void setBarHot(int item) {
     if (item == barHot_) return;
     barHot_ = item;
-    if (bar_) DrawMenuBar(window_);
+    if (bar_) repaintBar(window_);
     if (item >= 0) selected(bar_, item);
     if (item == kSystemBarItem) SendMessage(window_, WM_MENUSELECT, systemMenu(), MF_POPUP | (systemMenu() << 16));
   }
@@ -361,8 +361,6 @@ class MenuLoop {
       return;
     }
     if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return;
-    // Typed letters reach the loop as the characters their keys make, as in a program's loop.
-    TranslateMessage(&msg);
     size_t depth = popups_.size();
     switch (msg.wParam) {
       case VK_ESCAPE:
@@ -419,6 +417,9 @@ class MenuLoop {
         }
         break;
       default:
+        // Typed letters reach the loop as the characters their keys make. Only here: the
+        // characters of Enter and Esc would outlive the loop and reach the window.
+        TranslateMessage(&msg);
         break;
     }
   }
@@ -522,7 +523,7 @@ class MenuLoop {
     closePopupsFrom(0);
     barHot_ = kNoBarItem;
     if (IsWindow(window_)) {
-      if (bar_) DrawMenuBar(window_);
+      if (bar_) repaintBar(window_);
       SendMessage(window_, WM_MENUSELECT, 0, 0xFFFF);
       // Posted, so the command runs in the program's own loop once the menus are gone.
       if (hasChoice_) PostMessage(window_, chosenSystem_ ? WM_SYSCOMMAND : WM_COMMAND, chosen_, 0);

@@ -119,8 +119,9 @@ void drawCheck(HDC dc, int x, int midY, COLORREF colour) {
   }
 }
 
+// A small solid triangle pointing right, where the submenu will open.
 void drawArrow(HDC dc, int right, int midY, COLORREF colour) {
-  for (int i = 0; i < 4; ++i) line(dc, right - 4 - i, midY - 3 + i, right - 4 - i, midY + 4 - i, colour);
+  for (int i = 0; i < 4; ++i) line(dc, right - 8 + i, midY - 3 + i, right - 8 + i, midY + 4 - i, colour);
 }
 
 }  // namespace
@@ -183,7 +184,7 @@ PopupLayout layoutPopup(const Menu& menu, HDC dc) {
   }
   layout.labelX = 1 + checkColumn(measure);
   int gap = widestShortcut > 0 ? measure.average() * 2 : 0;
-  int arrow = anyPopup ? measure.average() * 2 : measure.average();
+  int arrow = measure.average() * 2;
   layout.shortcutRight = layout.labelX + widestLabel + gap + widestShortcut;
   int inner = layout.shortcutRight + arrow;
   int y = 1;

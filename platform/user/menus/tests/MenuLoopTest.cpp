@@ -120,6 +120,33 @@ TEST_F(MenuFixture, AltAndF10OpenTheBarFromTheKeyboard) {
   }
 }
 
+TEST_F(MenuFixture, TheKeysThatDriveTheMenuTypeNothingIntoTheWindow) {
+  struct Stroke {
+    UINT virtualKey;
+    BYTE character;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Stroke> keys;
+    std::vector<int> commands;
+  };
+  const Case cases[] = {
+      {"chosen with Enter", {{VK_DOWN, 0}, {VK_RETURN, '\r'}}, {11}},
+      {"left with Esc", {{VK_DOWN, 0}, {VK_ESCAPE, 27}, {VK_ESCAPE, 27}}, {}},
+      {"chosen by its letter", {{'F', 'f'}, {'X', 'x'}}, {19}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    received().clear();
+    display_->feedKey(window_, true, VK_MENU, true);
+    display_->feedKey(window_, false, VK_MENU, false);
+    for (const Stroke& s : c.keys) display_->feedKeystroke(window_, s.virtualKey, s.character);
+    platform::runPendingMessages();
+    EXPECT_EQ(commands(), c.commands);
+    for (const auto& r : received()) EXPECT_NE(r.message, static_cast<UINT>(WM_CHAR)) << "character " << r.wParam;
+  }
+}
+
 // Work done while the loop waits: a timer of a helper window runs it inside the loop.
 std::function<void()>& duringLoop() {
   static std::function<void()> work;
