@@ -101,7 +101,7 @@ int16_t CalculatorWindow::command(uint16_t id, uint16_t low, uint16_t high) {
     case menu_id::FUNCTIONS:
     case menu_id::TRIGONOMETRY:
     case menu_id::NUMBER_PAD:
-      componentForMenu(id)->toggleVisible();
+      if (Component* component = componentForMenu(id)) component->toggleVisible();
       layout(SW_SHOW, 0);
       break;
     case menu_id::UNIT_DECIMAL:
@@ -164,7 +164,7 @@ Component* CalculatorWindow::componentForMenu(uint16_t id) {
     case menu_id::FUNCTIONS: return &functionsBar_;
     case menu_id::TRIGONOMETRY: return &trigBar_;
     case menu_id::NUMBER_PAD: return &numberPadBar_;
-    default: return &tape_;
+    default: return nullptr;
   }
 }
 

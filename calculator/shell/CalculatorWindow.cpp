@@ -125,8 +125,9 @@ void CalculatorWindow::shutdown() {
                                      &tape_,        &functionsBar_,  &financeBar_,   &entryLine_};
   for (Component* component : reverseOrder)
     if (component->handle()) component->destroy();
+  const HWND window = handle;
   destroy();
-  if (shell::mainWindow == handle) shell::mainWindow = 0;
+  if (window && shell::mainWindow == window) shell::mainWindow = 0;
 }
 
 uint16_t CalculatorWindow::mapKey(uint16_t character) {
