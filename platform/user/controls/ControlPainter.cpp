@@ -112,9 +112,13 @@ void paintPushButton(HDC dc, const RECT& area, const std::string& text, const Bu
   roundedBorder(dc, area, thickness, GetSysColor(COLOR_WINDOWFRAME));
   bevel(dc, inner, look.pressed);
   RECT textArea = inner;
-  InflateRect(&textArea, -2, -1);
+  InflateRect(&textArea, -1, -1);
   if (look.pressed) OffsetRect(&textArea, 1, 1);
+  // A caption wider than a small button stays on its face.
+  SaveDC(dc);
+  IntersectClipRect(dc, inner.left + 1, inner.top + 1, inner.right - 2, inner.bottom - 2);
   RECT placed = drawLabel(dc, text, textArea, DT_CENTER, look.enabled, COLOR_BTNTEXT);
+  RestoreDC(dc, -1);
   if (look.focused) {
     RECT limit = inner;
     InflateRect(&limit, -1, -1);
