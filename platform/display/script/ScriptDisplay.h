@@ -3,9 +3,36 @@
 // presses keys, chooses menu items through the real menu loop, clicks controls, answers
 // message boxes, advances the clock, fills the clipboard, and prints dumps and screenshots.
 //
+// The language (blank lines and lines starting with '#' are skipped; a bad line is reported on
+// stderr as FILE:LINE: reason and the script goes on):
+//   type TEXT        the rest of the line, key by key (Shift where a US keyboard needs it)
+//   key NAME         Enter, Esc, Tab, Backspace, Delete, Insert, Up, Down, Left, Right, Home,
+//                    End, PageUp, PageDown, Space, F1..F12, Alt, a letter or digit; with
+//                    Shift+, Ctrl+, Alt+ in front, combinable ("Ctrl+Shift+F5", "Alt+s")
+//   menu A/B/C       the item named by its texts without '&', blanks and shortcut, chosen with
+//                    the keyboard through the menu loop; a missing or grayed item is reported
+//   command ID       WM_COMMAND ID to the active window
+//   click TEXT|#ID   a press and release at the centre of a control of the active window
+//   select I J ...   exactly these items of the active window's list box selected, by clicks
+//                    (Ctrl+clicks in an extended-selection list), scrolling them into view
+//   dblclick I       a double click on item I of that list box
+//   resize W H       the active window's outer size, as a frame drag within its limits
+//   answer ID        OK, Cancel, Yes, No, Abort, Retry or Ignore for the next message box;
+//   answer hold      keeps the next box open (see below)
+//   wait MS          advances the clock; due timers run
+//   clipboard TEXT   CF_TEXT on the clipboard; \t \r \n \\ stand for tab, return, line feed
+//                    and backslash
+//   dump             one line of JSON on standard output (platform/display/script/WindowDump.h);
+//                    its message boxes and beeps are those since the previous dump
+//   screenshot FILE  a PNG of the screen with every visible window, open menus and boxes
+//                    included
+// The script ends the program when it runs out (GetMessage then returns FALSE); the program's
+// exit status is its own.
+//
 // Message boxes are shown for real and answered as the script prepared (`answer ID`, else the
-// default button). `answer hold` keeps the next box open, so that a following `screenshot`
-// catches it; a later `answer ID`, or a `key` or `click` that the box itself handles, ends it.
+// default button) as soon as the program waits. `answer hold` keeps the next box open, so that
+// a following `screenshot` or `dump` catches it; a later `answer ID`, or a `key` or `click`
+// that the box itself handles, ends it.
 #pragma once
 
 #include <deque>

@@ -53,6 +53,7 @@ TEST_F(MenuFixture, PostedLettersAndArrowsDriveTheLoop) {
       {"two Escs end the loop", 'f', {key(VK_ESCAPE), key(VK_ESCAPE), ch('n')}, {}},
       {"a letter of no item beeps and ends", 'q', {ch('f'), ch('n')}, {}},
       {"F10 ends the loop", 'f', {key(VK_F10), ch('n')}, {}},
+      {"as the demonstration opens a menu", 0, {ch('e'), ch('s'), key(VK_UP), key(VK_RETURN)}, {365}},
   };
   for (const LoopCase& c : cases) {
     SCOPED_TRACE(c.what);
