@@ -62,6 +62,7 @@ const char* FileObject::setName(const char* text) {
 FILE* FileObject::open(const char* mode, const char* title, HWND owner, int16_t noOverwriteQuestion) {
   // A stream still open belongs to a transfer that never finished; it must not replace anything.
   if (stream_) abandon();
+  openFailed_ = 0;
   const String previousName(name_.text());
   bool failed = false;
 
@@ -87,10 +88,12 @@ FILE* FileObject::open(const char* mode, const char* title, HWND owner, int16_t 
     } else {
       stream_ = DosOpen(name(), mode);
     }
-    if (stream_)
+    if (stream_) {
       nameIsNew_ = 0;
-    else
+    } else {
+      openFailed_ = 1;
       MessageBox(owner, "Could not open file!", name(), MB_ICONEXCLAMATION);
+    }
   }
 
   if (!stream_) name_.assign(previousName.text());

@@ -41,6 +41,9 @@ class FileObject {
   const char* defaultName() const;
   const char* defaultExtension() const;
   FILE* stream() const { return stream_; }
+  // Whether the last open failed at the file itself ("Could not open file!"), as opposed to the
+  // user cancelling or there being no name.
+  bool openFailed() const { return openFailed_ != 0; }
   bool nameIsNew() const { return nameIsNew_ != 0; }
   bool modified() const { return modified_ != 0; }
   void setModified(bool modified) { modified_ = modified ? 1 : 0; }
@@ -52,5 +55,6 @@ class FileObject {
   String name_;
   int16_t nameIsNew_ = 1;
   int16_t modified_ = 0;
+  int16_t openFailed_ = 0;
   DosReplacement* replacement_ = nullptr;
 };

@@ -59,7 +59,8 @@ class Tape : public Component {
   int16_t queryDiscard();
   int16_t askToSave();
   void load();
-  // 1 when the tape was written whole, 0 when nothing was written (cancelled or failed).
+  // 1 when the tape was written whole; 0 when the user cancelled (no name, or no overwrite);
+  // -1 when the file could not be opened or written (reported; an old file stays whole).
   int16_t save();
 
   // The tape configuration dialog (command 211): 1 when the user confirmed.

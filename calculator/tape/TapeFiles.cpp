@@ -108,9 +108,9 @@ int16_t Tape::queryDiscard() {
   if (!file_.modified()) return 1;
   switch (exitStyle_) {
     case SaveTape:
-      // The tape goes whatever the save did: that is what this exit style promises.
-      save();
-      return 1;
+      // A cancelled save lets the tape go, as the user chose; a failed one keeps it, since
+      // the lines would otherwise be lost right after the error was shown.
+      return save() < 0 ? 0 : 1;
     case AskAboutSaving:
       return askToSave();
     default:
@@ -123,13 +123,13 @@ int16_t Tape::askToSave() {
   const int answer = MessageBox(shell::mainWindow, "Do you want to save the current tape before proceeding?",
                                 "Confirmation", MB_YESNOCANCEL | MB_ICONQUESTION);
   if (answer == IDCANCEL) return 0;
-  if (answer == IDYES) save();
+  if (answer == IDYES && save() < 0) return 0;
   return 1;
 }
 
 int16_t Tape::save() {
   FILE* stream = file_.open("wb", "Save File As", shell::mainWindow, 0);
-  if (!stream) return 0;
+  if (!stream) return file_.openFailed() ? -1 : 0;
   BOOL written;
   {
     WaitCursor wait;
@@ -146,7 +146,7 @@ int16_t Tape::save() {
   }
   // The previous file of that name is still whole, and the tape still counts as unsaved.
   if (!written) MessageBox(shell::mainWindow, "Could not write file!", file_.name(), MB_ICONEXCLAMATION);
-  return written ? 1 : 0;
+  return written ? 1 : -1;
 }
 
 void Tape::load() {

@@ -183,6 +183,7 @@ TEST_F(FileObjectTest, AFileThatCannotBeOpenedIsReportedAndTheOldNameComesBack) 
   EXPECT_EQ(boxes()[0].caption, "C:\\NOWHERE\\NEW.SR");
   EXPECT_EQ(boxes()[0].style, static_cast<UINT>(MB_ICONEXCLAMATION));
   EXPECT_STREQ(file.name(), "C:\\WINDOWS\\OLD.SR");
+  EXPECT_TRUE(file.openFailed());
 }
 
 TEST_F(FileObjectTest, WritingAsksOnceBeforeOverwritingAnExistingFile) {
@@ -197,6 +198,7 @@ TEST_F(FileObjectTest, WritingAsksOnceBeforeOverwritingAnExistingFile) {
   EXPECT_EQ(boxes()[0].caption, "C:\\WINDOWS\\TAPE.SR");
   EXPECT_EQ(boxes()[0].style, static_cast<UINT>(MB_OKCANCEL | MB_ICONQUESTION));
   EXPECT_STREQ(file.name(), "") << "the chosen name is taken back";
+  EXPECT_FALSE(file.openFailed()) << "cancelling is no failure";
   EXPECT_EQ(readFile("WINDOWS/TAPE.SR"), "old");
 
   file.setName("C:\\WINDOWS\\TAPE.SR");

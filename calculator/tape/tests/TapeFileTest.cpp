@@ -277,7 +277,7 @@ TEST_F(TapeFileTest, AFailedWriteIsReportedAndTheOldFileStaysWhole) {
   tape->file().setName("C:\\WINDOWS\\BUSY.SR");
   add(1, '+');
   display->queueMessageBoxAnswer(IDOK);  // "File already exists -- overwrite?"
-  EXPECT_EQ(tape->save(), 0);
+  EXPECT_EQ(tape->save(), -1);
   ASSERT_EQ(boxTexts(), (std::vector<std::string>{"File already exists -- overwrite?", "Could not write file!"}));
   EXPECT_EQ(display->messageBoxes()[1].caption, "C:\\WINDOWS\\BUSY.SR");
   EXPECT_EQ(display->messageBoxes()[1].style, static_cast<UINT>(MB_ICONEXCLAMATION));
@@ -302,7 +302,7 @@ TEST_F(TapeFileTest, AWriteThatFailsPartWayIsReportedAndTheOldFileStaysWhole) {
   const int16_t result = tape->save();
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previousHandler);
-  EXPECT_EQ(result, 0);
+  EXPECT_EQ(result, -1);
   EXPECT_EQ(boxTexts(), (std::vector<std::string>{"File already exists -- overwrite?", "Could not write file!"}));
   EXPECT_EQ(readFile(linuxPath("WINDOWS/FULL.SR")), (Bytes{'o', 'l', 'd'}));
   EXPECT_TRUE(tape->file().modified());
@@ -317,7 +317,7 @@ TEST_F(TapeFileTest, AReadOnlyFolderIsReportedAndTheOldFileStaysWhole) {
   tape->file().setName("C:\\LOCKED\\TAPE.SR");
   add(1, '+');
   display->queueMessageBoxAnswer(IDOK);
-  EXPECT_EQ(tape->save(), 0);
+  EXPECT_EQ(tape->save(), -1);
   EXPECT_EQ(boxTexts(), (std::vector<std::string>{"File already exists -- overwrite?", "Could not open file!"}));
   EXPECT_EQ(readFile(linuxPath("LOCKED/TAPE.SR")), (Bytes{'o', 'l', 'd'}));
   EXPECT_TRUE(tape->file().modified());
@@ -361,6 +361,28 @@ TEST_F(TapeFileTest, TheExitStyleDecidesWhatHappensToAnUnsavedTape) {
       EXPECT_TRUE(display->messageBoxes().empty()) << c.name;
     }
     EXPECT_EQ(std::filesystem::exists(linuxPath("WINDOWS/EXIT.SR")), c.saved) << c.name;
+  }
+}
+
+TEST_F(TapeFileTest, ASaveThatFailsOnTheUsersBehalfKeepsTheTape) {
+  // A directory in the file's place makes every write fail.
+  std::filesystem::create_directories(linuxPath("WINDOWS/BUSY.SR"));
+  struct Case {
+    int16_t exitStyle;
+    std::vector<int> answers;  // to the save question, then to the overwrite question
+  };
+  const Case cases[] = {{Tape::SaveTape, {IDOK}}, {Tape::AskAboutSaving, {IDYES, IDOK}}};
+  for (const Case& c : cases) {
+    tape->clear();
+    tape->file().setName("C:\\WINDOWS\\BUSY.SR");
+    add(1, '+');
+    tape->setExitStyle(c.exitStyle);
+    display->clearMessageBoxes();
+    for (int answer : c.answers) display->queueMessageBoxAnswer(answer);
+    EXPECT_EQ(tape->queryDiscard(), 0) << c.exitStyle;
+    EXPECT_EQ(boxTexts().back(), "Could not write file!") << c.exitStyle;
+    EXPECT_EQ(tape->lines().count(), 1) << c.exitStyle;
+    EXPECT_TRUE(tape->file().modified()) << c.exitStyle;
   }
 }
 
