@@ -4,6 +4,7 @@
 // pictures are presented again.
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/user/WindowObject.h"
 #include "platform/user/WindowSystem.h"
@@ -28,8 +29,9 @@ HWND keyboardTarget(HWND topLevel, bool* asSystemKey) {
   return findWindow(topLevel) ? topLevel : 0;
 }
 
-// The window the point falls in within topLevel's tree, deepest visible child first.
-HWND hitWindow(Window& top, POINT screen) {
+// The window the point falls in within topLevel's tree, deepest visible child first; windows
+// in passedOver (they answered HTTRANSPARENT) let the point through to what lies below them.
+HWND hitWindow(Window& top, POINT screen, const std::vector<HWND>& passedOver = {}) {
   Window* at = &top;
   for (;;) {
     POINT origin = clientOrigin(*at);
@@ -39,7 +41,8 @@ HWND hitWindow(Window& top, POINT screen) {
     Window* next = nullptr;
     for (HWND child : at->children) {
       Window* c = findWindow(child);
-      if (!c || !c->visibleFlag()) continue;
+      if (!c || !c->visibleFlag() || std::find(passedOver.begin(), passedOver.end(), child) != passedOver.end())
+        continue;
       POINT corner = windowOrigin(*c);
       RECT r{corner.x, corner.y, corner.x + (c->rect.right - c->rect.left), corner.y + (c->rect.bottom - c->rect.top)};
       if (PtInRect(&r, screen)) {
@@ -187,15 +190,24 @@ class InputRouter : public DisplayEvents {
       postInput(capture, message, keyState, MAKELPARAM(client.x, client.y), screen);
       return;
     }
-    HWND hit = hitWindow(*top, screen);
-    Window* target = findWindow(hit);
-    if (!target) return;
-    if (!enabledChain(*target)) {
-      if (isButtonDown(message) && !top->enabledFlag()) MessageBeep(0);
-      return;
+    std::vector<HWND> passedOver;
+    HWND hit = 0;
+    LRESULT hitCode = HTNOWHERE;
+    Window* target = nullptr;
+    for (;;) {
+      hit = hitWindow(*top, screen, passedOver);
+      target = findWindow(hit);
+      if (!target) return;
+      if (!enabledChain(*target)) {
+        if (isButtonDown(message) && !top->enabledFlag()) MessageBeep(0);
+        return;
+      }
+      hitCode = sendTo(hit, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+      top = findWindow(topLevel);
+      if (!findWindow(hit) || !top) return;
+      if (hitCode != HTTRANSPARENT || hit == topLevel) break;
+      passedOver.push_back(hit);
     }
-    LRESULT hitCode = sendTo(hit, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
-    if (!findWindow(hit) || !findWindow(topLevel)) return;
 
     if (isButtonDown(message) && top->kind != TopLevelKind::Popup && state.focus.active() != topLevel) {
       LRESULT answer = sendTo(hit, WM_MOUSEACTIVATE, topLevel, MAKELPARAM(hitCode, message));

@@ -146,7 +146,30 @@ void presentAll(HWND topLevel) {
   presentRect(*w, RECT{0, 0, gdi::imageWidth(w->image), gdi::imageHeight(w->image)});
 }
 
-HDC makeDC(Window& w, bool wholeWindow, const Region* limit) {
+HDC makeDCAt(Window& w, bool wholeWindow, const Region* limit, const Window* originWindow);
+
+HDC makeDC(Window& w, bool wholeWindow, const Region* limit) { return makeDCAt(w, wholeWindow, limit, nullptr); }
+
+// Before a child without a background brush of its own paints, the part of its parent under it
+// is erased: such a child (a frame, a group box) shows its parent through, as it does in
+// Windows, where the parent's painting reaches under its children.
+void eraseUnder(Window& child, const Region& update) {
+  HWND handle = child.handle;
+  Window* below = findWindow(child.parent);
+  while (below) {
+    HWND parent = below->handle;
+    Window* again = findWindow(handle);
+    if (!again) return;
+    HDC dc = makeDCAt(*again, false, &update, below);
+    LRESULT erased = sendTo(parent, WM_ERASEBKGND, dc, 0);
+    gdi::destroyDeviceContext(dc);
+    below = findWindow(parent);
+    if (erased || !below || !below->isChild() || below->windowClass->info.hbrBackground) return;
+    below = findWindow(below->parent);
+  }
+}
+
+HDC makeDCAt(Window& w, bool wholeWindow, const Region* limit, const Window* originWindow) {
   Window* top = topLevelWindow(w);
   if (!top) return 0;
   ensureImage(*top);
@@ -167,7 +190,8 @@ HDC makeDC(Window& w, bool wholeWindow, const Region* limit) {
   }
   region.intersect(surface);
   region.offset(-surface.left, -surface.top);
-  RECT origin = wholeWindow ? windowRectIn(w, topOrigin) : clientRectIn(w, topOrigin);
+  RECT origin = originWindow ? clientRectIn(*originWindow, topOrigin)
+                             : (wholeWindow ? windowRectIn(w, topOrigin) : clientRectIn(w, topOrigin));
   POINT dcOrigin{origin.left - surface.left, origin.top - surface.top};
   HDC dc = gdi::createDeviceContext(top->image, screenSetup(), dcOrigin, &region);
   HWND topHandle = top->handle;
@@ -259,6 +283,10 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
   held->update.clear();
   held->erasePending = false;
   held->paintedSinceDispatch = true;
+  if (erase && held->isChild() && !held->windowClass->info.hbrBackground && !region.empty()) {
+    eraseUnder(*held, region);
+    if (!held->alive) return 0;
+  }
   HDC dc = makeDC(*held, false, &region);
   paint->hdc = dc;
   paint->rcPaint = region.bounds();

@@ -102,6 +102,33 @@ TEST_F(FocusTest, AClickActivatesReachesTheDeepestEnabledChildAndDoubleClicks) {
   (void)b;
 }
 
+TEST_F(FocusTest, AWindowAnsweringTransparentLetsTheMouseThroughToWhatLiesBelow) {
+  HWND a = topLevel("A", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 300, 200});
+  HWND group = child(a, 1, RECT{10, 10, 200, 150});  // created first: above its siblings
+  HWND inside = child(a, 2, RECT{20, 30, 80, 60});
+  recorder_.answer = [group](HWND window, UINT message, WPARAM, LPARAM, LRESULT* result) {
+    if (window != group || message != WM_NCHITTEST) return false;
+    *result = HTTRANSPARENT;
+    return true;
+  };
+  runPendingMessages();
+  RECT frame;
+  GetWindowRect(a, &frame);
+  struct Case {
+    POINT client;  // in a's client area
+    HWND expected;
+  };
+  for (Case c : {Case{{30, 40}, inside}, Case{{150, 100}, a}}) {
+    POINT p = c.client;
+    ClientToScreen(a, &p);
+    recorder_.log.clear();
+    display_->feedClick(a, POINT{p.x - frame.left, p.y - frame.top});
+    runPendingMessages();
+    ASSERT_NE(last(WM_LBUTTONDOWN), nullptr);
+    EXPECT_EQ(last(WM_LBUTTONDOWN)->window, c.expected);
+  }
+}
+
 TEST_F(FocusTest, DisabledWindowsGetNoMouseAndADisabledTopLevelBeeps) {
   HWND a = topLevel("A", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 300, 200});
   HWND control = child(a, 1, RECT{10, 10, 110, 110});

@@ -92,6 +92,32 @@ TEST_F(PaintTest, MovingAChildRepaintsItAndWhatItUncovers) {
   EXPECT_EQ(shownAt(main, 120, 20), RGB(255, 0, 0));
 }
 
+LRESULT hollowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ERASEBKGND) return 1;  // draws nothing at all, like a frame's inside
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(PaintTest, AChildWithoutBrushShowsItsParentThroughWhereverItMoves) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = hollowProcedure;
+  wc.lpszClassName = "Hollow";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HWND main = topLevel("Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 300, 200});
+  HWND solid = child(main, 1, RECT{10, 10, 110, 60});
+  HWND hollow = CreateWindow("Hollow", "", WS_CHILD | WS_VISIBLE, 10, 100, 100, 50, main, static_cast<HMENU>(2), 0,
+                             nullptr);
+  colours_ = {{main, RGB(255, 0, 0)}, {solid, RGB(0, 0, 255)}};
+  runPendingMessages();
+  const COLORREF background = GetSysColor(COLOR_WINDOW);  // the parent's class brush erases
+  EXPECT_EQ(shownAt(hollow, 50, 25), background);
+  // The hollow child takes the place of the solid one, as the calculator's bars move up when
+  // the tape goes.
+  DestroyWindow(solid);
+  MoveWindow(hollow, 10, 10, 100, 50, FALSE);
+  runPendingMessages();
+  EXPECT_EQ(shownAt(hollow, 50, 25), background) << "not the blue the solid child left there";
+}
+
 TEST_F(PaintTest, EraseUsesTheClassBrushAndSystemColourBrushes) {
   recorder_.answer = nullptr;  // DefWindowProc paints: erase only
   HWND main = topLevel("Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 300, 200});
