@@ -51,6 +51,7 @@ HWND CalculatorWindow::createMainWindow() {
   HWND window = create(CAPTION, STYLE, left, top, 100, 100, 0, 0);
   shell::mainWindow = window;
   if (!window) return 0;
+  madeMainWindow_ = true;
 
   shell::menuBar = GetMenu(window);
   systemMenu_ = GetSystemMenu(window, FALSE);
@@ -125,9 +126,12 @@ void CalculatorWindow::shutdown() {
                                      &tape_,        &functionsBar_,  &financeBar_,   &entryLine_};
   for (Component* component : reverseOrder)
     if (component->handle()) component->destroy();
-  const HWND window = handle;
   destroy();
-  if (window && shell::mainWindow == window) shell::mainWindow = 0;
+  if (madeMainWindow_) {
+    shell::mainWindow = 0;
+    shell::menuBar = 0;
+    madeMainWindow_ = false;
+  }
 }
 
 uint16_t CalculatorWindow::mapKey(uint16_t character) {

@@ -96,4 +96,6 @@ class CalculatorWindow : public Window {
   HMENU systemMenu_ = 0;
   TrigBar trigBar_;
   int16_t minTrackHeight_ = 0;
+  // This object made the program's main window, so its end also ends the process-wide handles.
+  bool madeMainWindow_ = false;
 };
