@@ -9,6 +9,7 @@
 // Not supported: ES_MULTILINE, undo, EM_ messages beyond those above.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/user/controls/ControlSupport.h"
 #include "platform/user/controls/EditClipboard.h"
@@ -72,18 +73,37 @@ int alignment(HWND window, const EditState& state, int textWidth) {
   return 0;
 }
 
-int xOfIndex(HWND window, const EditState& state, int index) {
+// Where each character boundary of the shown text lies, measured with one device context.
+struct TextLayout {
+  std::vector<int> prefix;  // prefix[i]: width of the first i characters
+  int origin = 0;           // client x of the text's start, scrolling included
+
+  int x(int index) const { return origin + prefix[std::clamp(index, 0, (int)prefix.size() - 1)]; }
+  int width() const { return prefix.back(); }
+};
+
+TextLayout layoutOf(HWND window, const EditState& state, HDC given = 0) {
   std::string text = shown(state, state.text.text());
-  int whole = widthOf(window, text);
-  return textArea(window).left + alignment(window, state, whole) + widthOf(window, text.substr(0, index)) -
-         state.scroll;
+  TextLayout layout;
+  layout.prefix.assign(text.size() + 1, 0);
+  HDC dc = given ? given : GetDC(window);
+  if (dc) {
+    for (size_t i = 1; i <= text.size(); ++i) {
+      SIZE size{0, 0};
+      GetTextExtentPoint(dc, text.c_str(), (int)i, &size);
+      layout.prefix[i] = size.cx;
+    }
+    if (!given) ReleaseDC(window, dc);
+  }
+  layout.origin = textArea(window).left + alignment(window, state, layout.width()) - state.scroll;
+  return layout;
 }
 
 int indexAt(HWND window, const EditState& state, int x) {
-  std::string text = shown(state, state.text.text());
+  TextLayout layout = layoutOf(window, state);
   int best = 0, bestDistance = 1 << 30;
-  for (int index = 0; index <= (int)text.size(); ++index) {
-    int distance = std::abs(xOfIndex(window, state, index) - x);
+  for (int index = 0; index < (int)layout.prefix.size(); ++index) {
+    int distance = std::abs(layout.x(index) - x);
     if (distance < bestDistance) {
       best = index;
       bestDistance = distance;
@@ -97,10 +117,10 @@ void keepCaretVisible(HWND window, EditState& state) {
     state.scroll = 0;
     return;
   }
-  std::string text = shown(state, state.text.text());
+  TextLayout layout = layoutOf(window, state);
   int width = areaWidth(window);
-  int caretX = widthOf(window, text.substr(0, state.text.caret()));
-  int whole = widthOf(window, text);
+  int caretX = layout.prefix[std::min<size_t>(state.text.caret(), layout.prefix.size() - 1)];
+  int whole = layout.width();
   if (caretX - state.scroll > width) state.scroll = caretX - width + width / 3;
   if (caretX < state.scroll) state.scroll = std::max(0, caretX - width / 3);
   state.scroll = std::clamp(state.scroll, 0, std::max(0, std::max(whole - width, caretX - width)));
@@ -144,17 +164,17 @@ void paint(HWND window, EditState& state) {
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
   SetTextAlign(dc, TA_LEFT | TA_TOP);
-  int x0 = xOfIndex(window, state, 0);
-  TextOut(dc, x0, top, text.c_str(), (int)text.size());
+  TextLayout layout = layoutOf(window, state, dc);
+  TextOut(dc, layout.x(0), top, text.c_str(), (int)text.size());
   if (showSelection) {
-    int x1 = xOfIndex(window, state, start), x2 = xOfIndex(window, state, end);
+    int x1 = layout.x(start), x2 = layout.x(end);
     RECT band{x1, top, x2, top + height};
     FillRect(dc, &band, systemBrush(COLOR_HIGHLIGHT));
     SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
     TextOut(dc, x1, top, text.c_str() + start, end - start);
   }
   if (state.focused && state.caretOn && enabled) {
-    int x = xOfIndex(window, state, state.text.caret());
+    int x = layout.x(state.text.caret());
     RECT caret{x, top, x + 1, top + height};
     FillRect(dc, &caret, systemBrush(COLOR_WINDOWTEXT));
   }
