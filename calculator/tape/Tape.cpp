@@ -14,7 +14,6 @@ namespace {
 constexpr const char* settingsFile = "sumora.ini";
 constexpr const char* settingsSection = "Sumora";
 constexpr int16_t defaultVisibleLines = 8;
-constexpr int16_t addingMachineSyntax = 262;
 
 // The menu items that act on the selected lines.
 constexpr UINT selectionCommands[] = {menu_id::CUT, menu_id::COPY, menu_id::DELETE_LINES, menu_id::COPY_NUMBERS};
@@ -41,7 +40,7 @@ TapeLine* lineAt(HWND list, int index) {
 bool isRed(const TapeLine& line) {
   if (!shell::redNegatives) return false;
   if (line.number.value() < 0) return true;
-  return shell::syntax == addingMachineSyntax && line.key == '-' && line.symbol != '%';
+  return shell::syntax == menu_id::SYNTAX_ADDING_MACHINE && line.key == '-' && line.symbol != '%';
 }
 
 }  // namespace
