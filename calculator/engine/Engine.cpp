@@ -245,6 +245,7 @@ double Engine::applyFunction(double x, int16_t key) {
     case 'm':
       result = tapeStatistic(key);
       break;
+    case '!':
     case 'f':
     case 'l':
     case 'q':

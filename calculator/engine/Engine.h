@@ -48,7 +48,8 @@ class Engine {
   // The key 'u': replays the selected tape lines in tape order.
   void useSelectedLines();
 
-  // Scientific and trigonometric one-argument functions ('f', 'l', 'q', 'r', 1001-1003, 1007).
+  // Scientific and trigonometric one-argument functions ('f' and '!', 'l', 'q', 'r', 1001-1003,
+  // 1007).
   double scientificFunction(double x, int16_t key);
   // Statistics over the selected tape lines ('a', 'c', 'd', 'm').
   double tapeStatistic(int16_t key);

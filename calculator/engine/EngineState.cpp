@@ -25,6 +25,14 @@ void resetState() {
   mathError = nullptr;
   pendingOp = '=';
   unitOverride = 0;
+  lastItem = 0.0;
+  lastProduct = 0.0;
+  productRegister.reset();
+  lastReplayedKey = 0;
+  firstArg = 0.0;
+  rateArg = 0.0;
+  depositArg = 0.0;
+  financeKey = 0.0;
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "calculator/engine/Number.h"
 
@@ -15,6 +16,18 @@ inline const char* mathError = nullptr;
 
 // The calculator syntax's operator waiting for its right operand.
 inline int16_t pendingOp = '=';
+
+// The adding-machine syntax's registers.
+inline double lastItem = 0.0;      // the last amount posted with '+' or '-'
+inline double lastProduct = 0.0;   // the result of the last 'x', '/' or product '='
+inline std::unique_ptr<Number> productRegister;  // made on the syntax's first arithmetic step
+inline int16_t lastReplayedKey = 0;  // key of the line replayed before
+
+// The argument collector of the multi-argument functions.
+inline double firstArg = 0.0;    // first argument, or the base of x^y
+inline double rateArg = 0.0;     // annual rate as a fraction
+inline double depositArg = 0.0;  // monthly deposit of Inv
+inline double financeKey = 0.0;  // the finance key whose rate is being collected
 
 // Clears the floating-point status (and errno) before arithmetic whose errors must be reported.
 void beginArithmetic();
