@@ -173,7 +173,6 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SYSCHAR:
       state.altPressedAlone = false;
       if (lParam & (1L << 29)) SendMessage(topLevelOf(window), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
-      else MessageBeep(0);
       return 0;
     case WM_KEYDOWN:
       if (wParam != VK_MENU) state.altPressedAlone = false;
