@@ -162,3 +162,56 @@ TEST_F(ShellTest, TabMovesTheFocusIntoTheTapeAndTypingThereStillCounts) {
   EXPECT_EQ(GetFocus(), main());
   EXPECT_EQ(entry(), "9");
 }
+
+namespace {
+
+std::vector<UINT> commandsSeen;
+
+class CommandRecordingWindow : public CalculatorWindow {
+ public:
+  LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_COMMAND && LOWORD(wParam) != KEY_COMMAND) commandsSeen.push_back(LOWORD(wParam));
+    return CalculatorWindow::handleMessage(message, wParam, lParam);
+  }
+};
+
+}  // namespace
+
+TEST_F(ShellTest, AcceleratorsGiveTheirCommands) {
+  start<CommandRecordingWindow>();
+  commandsSeen.clear();
+  // A grayed item's accelerator sends nothing, as its menu item would.
+  display->feedKey(main(), true, VK_CONTROL);
+  display->feedKeystroke(main(), VK_DELETE, 0);
+  display->feedKey(main(), false, VK_CONTROL);
+  pump();
+  EXPECT_TRUE(commandsSeen.empty());
+
+  // Nothing changes state for good: the lock keeps the commands from acting.
+  SendMessage(main(), WM_COMMAND, LOCK_COMMAND, MAKELPARAM(1, 0));
+  for (UINT id : {31u, 32u, 33u, 34u, 361u, 363u, 364u}) EnableMenuItem(shell::menuBar, id, MF_BYCOMMAND | MF_ENABLED);
+  struct Row {
+    UINT modifier;  // VK_SHIFT, VK_CONTROL or 0
+    bool alt;
+    UINT virtualKey;
+    BYTE character;
+    UINT command;
+  };
+  const Row rows[] = {
+      {VK_SHIFT, false, VK_DELETE, 0, 31},   {VK_CONTROL, false, 'X', 24, 31},    {VK_CONTROL, false, VK_INSERT, 0, 32},
+      {VK_CONTROL, false, 'C', 3, 32},       {VK_SHIFT, false, VK_INSERT, 0, 33}, {VK_CONTROL, false, 'V', 22, 33},
+      {VK_CONTROL, false, VK_DELETE, 0, 34}, {0, false, VK_INSERT, 0, 35},        {VK_CONTROL, false, 'U', 21, 364},
+      {0, true, VK_INSERT, 0, 362},          {0, false, VK_DELETE, 0, 365},       {0, true, 'S', 's', 1001},
+      {0, true, 'O', 'o', 1002},             {0, true, 'T', 't', 1003},           {0, true, 'D', 'd', 1004},
+      {0, true, 'R', 'r', 1005},             {0, true, 'P', 'p', 1006},           {0, true, 'L', 'l', 1007},
+      {0, true, 'I', 'i', 1008},             {0, true, 'Y', 'y', 1009},           {0, false, VK_F1, 0, 91},
+  };
+  for (const Row& row : rows) {
+    commandsSeen.clear();
+    if (row.modifier) display->feedKey(main(), true, row.modifier);
+    display->feedKeystroke(main(), row.virtualKey, row.character, row.alt);
+    if (row.modifier) display->feedKey(main(), false, row.modifier);
+    pump();
+    EXPECT_EQ(commandsSeen, std::vector<UINT>{row.command}) << row.virtualKey << " with " << row.modifier;
+  }
+}
