@@ -671,3 +671,8 @@
 #define SETABORTPROC 9
 #define STARTDOC 10
 #define ENDDOC 11
+// What a refused printer escape returns.
+#define SP_ERROR (-1)
+#define SP_APPABORT (-2)
+#define SP_USERABORT (-3)
+#define SP_OUTOFDISK (-4)

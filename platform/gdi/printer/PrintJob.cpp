@@ -1,0 +1,110 @@
+#include "platform/gdi/printer/PrintJob.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace platform::printer {
+namespace {
+
+PaperSize a4() { return {2480, 3508, 595.28, 841.89}; }
+PaperSize letter() { return {2550, 3300, 612.0, 792.0}; }
+
+// The countries whose paper is Letter, by the territory of a locale name ("en_US.UTF-8").
+bool territoryUsesLetter(std::string_view name) {
+  const size_t underscore = name.find('_');
+  if (underscore == std::string_view::npos) return false;
+  const std::string_view territory = name.substr(underscore + 1, 2);
+  for (std::string_view letterCountry : {"US", "CA", "MX", "PH", "CL", "CO", "VE", "PR", "CR", "GT", "SV", "NI", "PA", "DO"}) {
+    if (territory == letterCountry) return true;
+  }
+  return false;
+}
+
+std::string environmentPaperLocale() {
+  for (const char* variable : {"LC_ALL", "LC_PAPER", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value && *value) return value;
+  }
+  return "C";
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(written);
+  }
+  return true;
+}
+
+// The file-creation mask, read without changing it (another thread may be creating files).
+mode_t creationMask() {
+  mode_t mask = 022;
+  if (FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, status)) {
+      unsigned int value = 0;
+      if (std::sscanf(line, "Umask: %o", &value) == 1) {
+        mask = static_cast<mode_t>(value);
+        break;
+      }
+    }
+    std::fclose(status);
+  }
+  return mask;
+}
+
+}  // namespace
+
+PaperSize paperForLocale(std::string_view localeName) {
+  const std::string name = localeName.empty() ? environmentPaperLocale() : std::string(localeName);
+  // The locale's own paper height (mm) is the authority when the locale is installed; its
+  // name's territory decides otherwise.
+  if (locale_t locale = newlocale(LC_PAPER_MASK, name.c_str(), locale_t(0))) {
+    const auto height = static_cast<int>(reinterpret_cast<intptr_t>(nl_langinfo_l(_NL_PAPER_HEIGHT, locale)));
+    freelocale(locale);
+    if (name != "C" && name != "POSIX" && height > 0) return height == 279 ? letter() : a4();
+  }
+  return territoryUsesLetter(name) ? letter() : a4();
+}
+
+bool isValidQueueName(std::string_view queue) {
+  if (queue.empty() || queue.size() > 127) return false;
+  for (char c : queue) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= ' ' || byte >= 0x7F) return false;
+    if (c == '/' || c == '\\' || c == '#' || c == '?' || c == '\'' || c == '"') return false;
+  }
+  return true;
+}
+
+bool replaceFileAtomically(const std::string& path, const std::string& bytes) {
+  std::string temporary = path + ".XXXXXX";
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) return false;
+  // mkstemp makes the file private; a printed document is as readable as any file the user makes.
+  fchmod(fd, 0666 & ~creationMask());
+  bool ok = writeAll(fd, bytes) && fsync(fd) == 0;
+  const int savedErrno = errno;
+  if (::close(fd) != 0) ok = false;
+  if (ok && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  const int failure = ok ? errno : savedErrno;
+  ::unlink(temporary.c_str());
+  errno = failure;
+  return false;
+}
+
+}  // namespace platform::printer

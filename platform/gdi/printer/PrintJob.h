@@ -1,0 +1,33 @@
+// The document behind one printer device context: where its pages go (a PDF file or a spooler
+// queue), the paper it is laid out on and the state the printer escapes move it through. Not a
+// drawing surface of its own: the DC draws on the PDF surface this job delivers at ENDDOC.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform::printer {
+
+// Device units of every printer DC: a common laser printer's resolution.
+constexpr int DOTS_PER_INCH = 300;
+
+struct PaperSize {
+  int width = 0;  // device units
+  int height = 0;
+  double widthPoints = 0;  // PDF units (1/72 inch)
+  double heightPoints = 0;
+};
+
+// A4, or Letter where the user's paper locale (LC_ALL, LC_PAPER, LANG) is of a country that uses
+// it. localeName overrides the environment (for tests); empty means the environment's.
+PaperSize paperForLocale(std::string_view localeName = {});
+
+// A queue name the spooler could know: printable ASCII without blanks, quotes, '/', '\\', '#'
+// or '?', at most 127 characters. Checked before the name reaches the spooler.
+bool isValidQueueName(std::string_view queue);
+
+// Replaces path with bytes: a temporary file beside it, flushed to disk, then renamed over it,
+// so readers see the old file or the whole new one. False (errno set) leaves the old file.
+bool replaceFileAtomically(const std::string& path, const std::string& bytes);
+
+}  // namespace platform::printer
