@@ -1,5 +1,7 @@
 // The command dispatch of the main window and the setters of the display settings.
+#include "calculator/engine/AddingMachineEngine.h"
 #include "calculator/engine/CalculatorEngine.h"
+#include "calculator/engine/RpnEngine.h"
 #include "calculator/shell/CalculatorWindow.h"
 #include "calculator/shell/Commands.h"
 #include "calculator/shell/ShellState.h"
@@ -229,7 +231,12 @@ void CalculatorWindow::setSyntax(int16_t id) {
   engine_.reset();
   shell::syntax = id;
   switch (id) {
-    // ADDING_MACHINE_ENGINE and RPN_ENGINE join here as their syntaxes land.
+    case menu_id::SYNTAX_ADDING_MACHINE:
+      engine_ = std::make_unique<AddingMachineEngine>(tape_, memoryBar_, entryLine_, trigBar_);
+      break;
+    case menu_id::SYNTAX_RPN:
+      engine_ = std::make_unique<RpnEngine>(tape_, memoryBar_, entryLine_, trigBar_);
+      break;
     default:
       engine_ = std::make_unique<CalculatorEngine>(tape_, memoryBar_, entryLine_, trigBar_);
       break;

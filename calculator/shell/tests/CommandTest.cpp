@@ -1,5 +1,8 @@
 #include "ShellFixture.h"
 
+#include "calculator/engine/AddingMachineEngine.h"
+#include "calculator/engine/CalculatorEngine.h"
+#include "calculator/engine/RpnEngine.h"
 #include "calculator/shell/Commands.h"
 
 TEST_F(ShellTest, StartStateOfTheMenusAndTheSystemMenu) {
@@ -151,4 +154,19 @@ TEST_F(ShellTest, AboutBoxShowsTheVersion) {
   menuCommand(99);
   KillTimer(main(), 77);
   EXPECT_EQ(version, "About Maevo's Sumora (TM)|2.1");
+}
+
+TEST_F(ShellTest, EachSyntaxCommandMakesItsOwnEngine) {
+  start();
+  menuCommand(262);
+  EXPECT_NE(dynamic_cast<AddingMachineEngine*>(window->engine()), nullptr);
+  menuCommand(263);
+  EXPECT_NE(dynamic_cast<RpnEngine*>(window->engine()), nullptr);
+  menuCommand(261);
+  EXPECT_NE(dynamic_cast<CalculatorEngine*>(window->engine()), nullptr);
+  // The tape keeps its lines across the change.
+  type("4+4=");
+  const int16_t lines = window->tape().lines().count();
+  menuCommand(262);
+  EXPECT_EQ(window->tape().lines().count(), lines);
 }
