@@ -70,61 +70,69 @@ class DialogPictureTest : public DialogTest {
     std::fclose(file);
     EXPECT_EQ(std::string((const char*)signature + 1, 3), "PNG");
   }
+
+  // Shows the dialog owned by owner and saves prefix.png and prefix_button_focus.png.
+  void showEveryControl(HWND owner, const std::string& prefix) {
+    static const NAMEDICON icons[] = {{"SUMORA", &calculatorIcon()}};
+    static const RESOURCETABLE table{nullptr, 0, nullptr, 0, nullptr, 0, icons, 1};
+    RegisterResources(&table);
+    static const DLGITEMTEMPLATE items[] = {
+        {"Static", "", -1, SS_GRAYFRAME | WS_VISIBLE, 5, 5, 206, 40},
+        {"Static", "SUMORA", 104, SS_ICON | WS_VISIBLE, 11, 12, 16, 16},
+        {"Static", "A calculator that you can arrange to suit the way you work, with a tape you can keep.", -1,
+         SS_LEFT | WS_VISIBLE, 36, 8, 166, 32},
+        {"Button", "Syntax", -1, BS_GROUPBOX | WS_VISIBLE, 5, 50, 100, 52},
+        {"Button", "&Calculator", 261, BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP | WS_VISIBLE, 10, 61, 90, 12},
+        {"Button", "&Adding Machine", 262, BS_AUTORADIOBUTTON | WS_VISIBLE, 10, 74, 90, 12},
+        {"Button", "&RPN", 263, BS_AUTORADIOBUTTON | WS_VISIBLE, 10, 87, 90, 12},
+        {"Button", "Start with &Windows?", 1007, BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP | WS_VISIBLE, 5, 106, 100, 12},
+        {"Static", "&From:", -1, SS_LEFT | WS_VISIBLE, 5, 124, 24, 8},
+        {"Edit", "A:\\", 1002, ES_UPPERCASE | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_VISIBLE, 30, 122, 75, 12},
+        {"Static", "Left", -1, SS_LEFT | WS_VISIBLE, 5, 140, 32, 8},
+        {"Static", "Centre", -1, SS_CENTER | WS_VISIBLE, 38, 140, 32, 8},
+        {"Static", "Right", -1, SS_RIGHT | WS_VISIBLE, 71, 140, 32, 8},
+        {"Static", "", -1, SS_BLACKFRAME | WS_VISIBLE, 112, 50, 99, 70},
+        {"ListBox", "", 300,
+         LBS_OWNERDRAWFIXED | LBS_EXTENDEDSEL | LBS_MULTIPLESEL | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_VISIBLE, 114,
+         52, 95, 66},
+        {"Static", "M", 1000, SS_CENTER | WS_VISIBLE, 114, 126, 16, 8},
+        {"Static", "", -1, SS_BLACKFRAME | WS_VISIBLE, 112, 124, 20, 12},
+        {"Button", "&OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP | WS_VISIBLE, 112, 154, 40, 14},
+        {"Button", "&Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 160, 154, 40, 14},
+        {"Button", "&Help", 106, BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED | WS_VISIBLE, 5, 154, 40, 14},
+    };
+    static const DLGTEMPLATE dialog{WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 10, 10, 216, 174,
+                                    "Controls", items, (int)(sizeof items / sizeof items[0])};
+    HWND window = CreateDialogIndirect(0, &dialog, owner, pictureProc);
+    ASSERT_NE(window, 0u);
+    SetActiveWindow(window);
+    CheckRadioButton(window, 261, 263, 262);
+    CheckDlgButton(window, 1007, 1);
+    HWND list = GetDlgItem(window, 300);
+    for (int i = 1; i <= 12; ++i) SendMessage(list, LB_ADDSTRING, 0, i);
+    SendMessage(list, LB_SETTOPINDEX, 4, 0);
+    SendMessage(list, LB_SELITEMRANGE, TRUE, MAKELONG(6, 7));
+    SetFocus(GetDlgItem(window, 1002));
+    SendDlgItemMessage(window, 1002, EM_SETSEL, 0, MAKELPARAM(3, 3));
+    pump(window);
+    UpdateWindow(window);
+
+    save(window, (prefix + ".png").c_str());
+    // The same with the focus on a push button: its dotted focus rectangle, and the thick
+    // default border moved to it from OK.
+    SetFocus(GetDlgItem(window, IDCANCEL));
+    pump(window);
+    UpdateWindow(window);
+    save(window, (prefix + "_button_focus.png").c_str());
+    DestroyWindow(window);
+  }
 };
 
-TEST_F(DialogPictureTest, EveryKindOfControlInTheLookOfItsTime) {
-  static const NAMEDICON icons[] = {{"SUMORA", &calculatorIcon()}};
-  static const RESOURCETABLE table{nullptr, 0, nullptr, 0, nullptr, 0, icons, 1};
-  RegisterResources(&table);
-  static const DLGITEMTEMPLATE items[] = {
-      {"Static", "", -1, SS_GRAYFRAME | WS_VISIBLE, 5, 5, 206, 40},
-      {"Static", "SUMORA", 104, SS_ICON | WS_VISIBLE, 11, 12, 16, 16},
-      {"Static", "A calculator that you can arrange to suit the way you work, with a tape you can keep.", -1,
-       SS_LEFT | WS_VISIBLE, 36, 8, 166, 32},
-      {"Button", "Syntax", -1, BS_GROUPBOX | WS_VISIBLE, 5, 50, 100, 52},
-      {"Button", "&Calculator", 261, BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP | WS_VISIBLE, 10, 61, 90, 12},
-      {"Button", "&Adding Machine", 262, BS_AUTORADIOBUTTON | WS_VISIBLE, 10, 74, 90, 12},
-      {"Button", "&RPN", 263, BS_AUTORADIOBUTTON | WS_VISIBLE, 10, 87, 90, 12},
-      {"Button", "Start with &Windows?", 1007, BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP | WS_VISIBLE, 5, 106, 100, 12},
-      {"Static", "&From:", -1, SS_LEFT | WS_VISIBLE, 5, 124, 24, 8},
-      {"Edit", "A:\\", 1002, ES_UPPERCASE | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_VISIBLE, 30, 122, 75, 12},
-      {"Static", "Left", -1, SS_LEFT | WS_VISIBLE, 5, 140, 32, 8},
-      {"Static", "Centre", -1, SS_CENTER | WS_VISIBLE, 38, 140, 32, 8},
-      {"Static", "Right", -1, SS_RIGHT | WS_VISIBLE, 71, 140, 32, 8},
-      {"Static", "", -1, SS_BLACKFRAME | WS_VISIBLE, 112, 50, 99, 70},
-      {"ListBox", "", 300,
-       LBS_OWNERDRAWFIXED | LBS_EXTENDEDSEL | LBS_MULTIPLESEL | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_VISIBLE, 114,
-       52, 95, 66},
-      {"Static", "M", 1000, SS_CENTER | WS_VISIBLE, 114, 126, 16, 8},
-      {"Static", "", -1, SS_BLACKFRAME | WS_VISIBLE, 112, 124, 20, 12},
-      {"Button", "&OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP | WS_VISIBLE, 112, 154, 40, 14},
-      {"Button", "&Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 160, 154, 40, 14},
-      {"Button", "&Help", 106, BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED | WS_VISIBLE, 5, 154, 40, 14},
-  };
-  static const DLGTEMPLATE dialog{WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 10, 10, 216, 174,
-                                  "Controls", items, (int)(sizeof items / sizeof items[0])};
-  HWND window = CreateDialogIndirect(0, &dialog, owner_, pictureProc);
-  ASSERT_NE(window, 0u);
-  SetActiveWindow(window);
-  CheckRadioButton(window, 261, 263, 262);
-  CheckDlgButton(window, 1007, 1);
-  HWND list = GetDlgItem(window, 300);
-  for (int i = 1; i <= 12; ++i) SendMessage(list, LB_ADDSTRING, 0, i);
-  SendMessage(list, LB_SETTOPINDEX, 4, 0);
-  SendMessage(list, LB_SELITEMRANGE, TRUE, MAKELONG(6, 7));
-  SetFocus(GetDlgItem(window, 1002));
-  SendDlgItemMessage(window, 1002, EM_SETSEL, 0, MAKELPARAM(3, 3));
-  pump(window);
-  UpdateWindow(window);
+TEST_F(DialogPictureTest, EveryKindOfControlInTheLookOfItsTime) { showEveryControl(owner_, "dialog_controls"); }
 
-  save(window, "dialog_controls.png");
-  // The same with the focus on a push button: its dotted focus rectangle, and the thick
-  // default border moved to it from OK.
-  SetFocus(GetDlgItem(window, IDCANCEL));
-  pump(window);
-  UpdateWindow(window);
-  save(window, "dialog_controls_button_focus.png");
-  DestroyWindow(window);
+TEST_F(DialogPictureTest, TheSameOnADenseScreen) {
+  display_ = &platform::installFreshHeadlessDisplay(144);
+  showEveryControl(0, "dialog_controls_dense");
 }
 
 }  // namespace
