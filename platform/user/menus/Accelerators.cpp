@@ -1,8 +1,8 @@
 // Accelerator tables: LoadAccelerators and TranslateAccelerator.
 // Supported: virtual-key entries with FSHIFT, FCONTROL and FALT matched exactly; character
 // entries matched against WM_CHAR, or WM_SYSCHAR when they carry FALT; commands of the system
-// menu sent as WM_SYSCOMMAND; a grayed menu item of the command is not sent. Not supported: the
-// brief inversion of the bar item (every entry behaves as if it had FNOINVERT).
+// menu sent as WM_SYSCOMMAND; a grayed menu item of the command is not sent; the
+// inversion of the bar item while the command runs, unless the entry has FNOINVERT.
 #include <unordered_map>
 #include <vector>
 
@@ -43,6 +43,18 @@ const ACCEL* match(const std::vector<ACCEL>& entries, const MSG& msg) {
   return nullptr;
 }
 
+// The position in the bar of the item whose popup (at any depth) holds command, -1 if none.
+int topLevelHolding(HMENU bar, UINT command) {
+  const platform::menus::Menu* menu = platform::menus::findMenu(bar);
+  for (size_t i = 0; menu && i < menu->items.size(); ++i) {
+    const platform::menus::MenuItem& item = menu->items[i];
+    if (item.popup ? platform::menus::findItem(item.popup, command, MF_BYCOMMAND).menu != nullptr
+                   : (!item.separator() && item.id == command))
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
 }  // namespace
 
 HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR tableName) {
@@ -72,14 +84,19 @@ int TranslateAccelerator(HWND window, HACCEL table, MSG* msg) {
       SendMessage(window, WM_SYSCOMMAND, command, 0);
     return 1;
   }
-  if (HMENU bar = GetMenu(window)) {
-    if (platform::menus::findItem(bar, command, MF_BYCOMMAND).menu) {
-      // The program brings its menu up to date first, as it would before showing it.
-      SendMessage(window, WM_INITMENU, bar, 0);
-      UINT state = GetMenuState(bar, command, MF_BYCOMMAND);
-      if (state != 0xFFFFFFFFu && (state & (MF_GRAYED | MF_DISABLED))) return 1;
-    }
+  HMENU bar = GetMenu(window);
+  int barItem = -1;
+  if (bar && platform::menus::findItem(bar, command, MF_BYCOMMAND).menu) {
+    // The program brings its menu up to date first, as it would before showing it.
+    SendMessage(window, WM_INITMENU, bar, 0);
+    UINT state = GetMenuState(bar, command, MF_BYCOMMAND);
+    if (state != 0xFFFFFFFFu && (state & (MF_GRAYED | MF_DISABLED))) return 1;
+    if (!(entry->fVirt & FNOINVERT)) barItem = topLevelHolding(bar, command);
   }
+  // The bar item that holds the command is shown inverted while the command runs.
+  if (barItem >= 0) HiliteMenuItem(window, bar, static_cast<UINT>(barItem), MF_BYPOSITION | MF_HILITE);
   SendMessage(window, WM_COMMAND, command, MAKELPARAM(0, 1));
+  if (barItem >= 0 && IsWindow(window) && GetMenu(window) == bar)
+    HiliteMenuItem(window, bar, static_cast<UINT>(barItem), MF_BYPOSITION);
   return 1;
 }

@@ -199,9 +199,21 @@ class MenuLoop {
     return true;
   }
 
+  // As Windows 3.1 greys them for the window's state: only Restore for a normal window; a
+  // minimized one cannot be sized or minimized again, a maximized one neither moved, sized
+  // nor maximized.
   void refreshSystemMenu(HMENU menu) {
-    bool changed = IsIconic(window_) || (GetWindowLong(window_, GWL_STYLE) & WS_MAXIMIZE);
-    EnableMenuItem(menu, SC_RESTORE, MF_BYCOMMAND | (changed ? MF_ENABLED : MF_GRAYED));
+    LONG style = GetWindowLong(window_, GWL_STYLE);
+    bool iconic = IsIconic(window_) != 0;
+    bool zoomed = !iconic && (style & WS_MAXIMIZE) != 0;
+    auto set = [menu](UINT id, bool enabled) {
+      EnableMenuItem(menu, id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+    };
+    set(SC_RESTORE, iconic || zoomed);
+    set(SC_MOVE, !zoomed);
+    set(SC_SIZE, (style & WS_THICKFRAME) && !iconic && !zoomed);
+    set(SC_MINIMIZE, (style & WS_MINIMIZEBOX) && !iconic);
+    set(SC_MAXIMIZE, (style & WS_MAXIMIZEBOX) && !zoomed);
   }
 
   int barItemAt(POINT point) const {

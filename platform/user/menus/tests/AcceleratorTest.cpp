@@ -101,4 +101,27 @@ TEST_F(MenuFixture, AnAcceleratorOfAGrayedItemIsNotSent) {
   EXPECT_EQ(TranslateAccelerator(window_, 4242, &msg), 0) << "an unknown table translates nothing";
 }
 
+TEST_F(MenuFixture, TheBarItemIsInvertedWhileTheCommandRunsUnlessFNOINVERT) {
+  static const ACCEL keys[] = {{FVIRTKEY | FCONTROL, 'O', 12}, {FVIRTKEY | FCONTROL | FNOINVERT, 'N', 11}};
+  static const NAMEDACCELERATORS tables[] = {{"INVERTING", keys, 2}};
+  static const RESOURCETABLE resources = {nullptr, 0, nullptr, 0, tables, 1, nullptr, 0};
+  RegisterResources(&resources);
+  HACCEL table = LoadAccelerators(0, "INVERTING");
+  struct Case {
+    Stroke stroke;
+    int command;
+    bool inverted;
+  };
+  const Case cases[] = {{{'O', 0x0F, false, true, false}, 12, true}, {{'N', 0x0E, false, true, false}, 11, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    received().clear();
+    press(*display_, window_, c.stroke);
+    runLoop(window_, table);
+    EXPECT_EQ(commands(), std::vector<int>{c.command});
+    EXPECT_EQ(menutest::barInvertedDuringCommand(), c.inverted);
+    EXPECT_FALSE(GetMenuState(GetMenu(window_), 0, MF_BYPOSITION) & MF_HILITE) << "and shown plain afterwards";
+  }
+}
+
 }  // namespace

@@ -148,6 +148,29 @@ TEST_F(MenuFixture, TheKeysThatDriveTheMenuTypeNothingIntoTheWindow) {
   }
 }
 
+TEST_F(MenuFixture, TheSystemMenuIsGrayedForTheWindowsStateWhenItOpens) {
+  struct Case {
+    int show;
+    std::vector<UINT> enabled;
+    std::vector<UINT> grayed;
+  };
+  const Case cases[] = {
+      {SW_MINIMIZE, {SC_RESTORE, SC_MOVE, SC_MAXIMIZE, SC_CLOSE}, {SC_SIZE, SC_MINIMIZE}},
+      {SW_RESTORE, {SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, SC_CLOSE}, {SC_RESTORE}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.show);
+    ShowWindow(window_, c.show);
+    SetActiveWindow(window_);
+    platform::runPendingMessages();
+    PostMessage(window_, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+    platform::runPendingMessages();
+    HMENU system = GetSystemMenu(window_, FALSE);
+    for (UINT id : c.enabled) EXPECT_FALSE(GetMenuState(system, id, MF_BYCOMMAND) & MF_GRAYED) << std::hex << id;
+    for (UINT id : c.grayed) EXPECT_TRUE(GetMenuState(system, id, MF_BYCOMMAND) & MF_GRAYED) << std::hex << id;
+  }
+}
+
 // Work done while the loop waits: a timer of a helper window runs it inside the loop.
 std::function<void()>& duringLoop() {
   static std::function<void()> work;

@@ -51,9 +51,20 @@ inline int& menuOpenings() {
   return count;
 }
 
+// Whether a bar item was shown inverted while the last WM_COMMAND ran.
+inline bool& barInvertedDuringCommand() {
+  static bool inverted = false;
+  return inverted;
+}
+
 inline LRESULT recordingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
+      barInvertedDuringCommand() = false;
+      for (int i = 0; i < GetMenuItemCount(GetMenu(window)); ++i)
+        if (GetMenuState(GetMenu(window), static_cast<UINT>(i), MF_BYPOSITION) & MF_HILITE)
+          barInvertedDuringCommand() = true;
+      [[fallthrough]];
     case WM_INITMENU:
     case WM_INITMENUPOPUP:
     case WM_CHAR:
