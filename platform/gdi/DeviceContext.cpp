@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/gdi/DcState.h"
 #include "platform/gdi/GdiObjects.h"
@@ -14,6 +15,21 @@ namespace {
 std::map<HDC, std::unique_ptr<DcState>>& contexts() {
   static std::map<HDC, std::unique_ptr<DcState>> all;
   return all;
+}
+
+// Released DC handles are handed out again, as Windows does: every paint takes a DC, and a
+// fresh number each time would soon leave the range that 16-bit message fields can carry.
+std::vector<HDC>& freeHandles() {
+  static std::vector<HDC> free;
+  return free;
+}
+
+HDC takeHandle() {
+  auto& free = freeHandles();
+  if (free.empty()) return platform::newHandle();
+  HDC handle = free.back();
+  free.pop_back();
+  return handle;
 }
 
 }  // namespace
@@ -42,7 +58,7 @@ void fillLogical(DcState& dc, const RECT& rect, COLORREF colour) {
 HDC createDeviceContext(cairo_surface_t* surface, const DeviceSetup& setup, POINT origin, const Region* clip) {
   if (!surface) return 0;
   auto dc = std::make_unique<DcState>();
-  dc->handle = platform::newHandle();
+  dc->handle = takeHandle();
   dc->surface = cairo_surface_reference(surface);
   dc->cr = cairo_create(surface);
   dc->setup = setup;
@@ -79,6 +95,7 @@ bool destroyDeviceContext(HDC dc) {
   if (found == all.end()) return false;
   std::unique_ptr<DcState> state = std::move(found->second);
   all.erase(found);
+  freeHandles().push_back(dc);
   if (state->releaseHook) state->releaseHook();
   cairo_destroy(state->cr);
   cairo_surface_flush(state->surface);
@@ -87,6 +104,10 @@ bool destroyDeviceContext(HDC dc) {
 }
 
 bool isDeviceContext(HDC dc) { return findDc(dc) != nullptr; }
+
+void fillSolid(HDC dc, const RECT& rect, COLORREF colour) {
+  if (DcState* state = findDc(dc)) fillLogical(*state, rect, colour);
+}
 
 cairo_t* cairoContext(HDC dc) {
   DcState* state = findDc(dc);

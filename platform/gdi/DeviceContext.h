@@ -54,6 +54,8 @@ void setReleaseHook(HDC dc, std::function<void()> hook);
 // Frees the DC. False when dc is no DC.
 bool destroyDeviceContext(HDC dc);
 bool isDeviceContext(HDC dc);
+// Fills rect (logical coordinates) with colour without a brush object.
+void fillSolid(HDC dc, const RECT& rect, COLORREF colour);
 
 cairo_t* cairoContext(HDC dc);
 cairo_surface_t* surfaceOf(HDC dc);

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "platform/kernel/Handles.h"
 
@@ -99,9 +100,22 @@ const Object* find(HGDIOBJ handle) {
   return found == objects.end() ? nullptr : &found->second;
 }
 
+// Deleted objects' handles are used again: programs make and delete brushes in every paint.
+std::vector<HGDIOBJ>& freeHandles() {
+  static std::vector<HGDIOBJ> free;
+  return free;
+}
+
 HGDIOBJ add(const Object& object) {
   std::lock_guard<std::mutex> guard(tableLock());
-  HGDIOBJ handle = platform::newHandle();
+  auto& free = freeHandles();
+  HGDIOBJ handle = 0;
+  if (free.empty()) {
+    handle = platform::newHandle();
+  } else {
+    handle = free.back();
+    free.pop_back();
+  }
   table().objects[handle] = object;
   return handle;
 }
@@ -189,6 +203,9 @@ BOOL DeleteObject(HGDIOBJ object) {
   auto found = objects.find(object);
   if (found == objects.end()) return FALSE;
   // Stock objects are never deleted; Windows answers success all the same.
-  if (!found->second.stock) objects.erase(found);
+  if (!found->second.stock) {
+    objects.erase(found);
+    freeHandles().push_back(object);
+  }
   return TRUE;
 }

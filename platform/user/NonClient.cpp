@@ -4,6 +4,7 @@
 // with system-menu, minimize and maximize boxes, and a menu bar; no scroll bars.
 #include <algorithm>
 
+#include "platform/gdi/DeviceContext.h"
 #include "platform/user/WindowObject.h"
 #include "platform/user/WindowSystem.h"
 #include "platform/user/menus/MenuBar.h"
@@ -46,19 +47,16 @@ Layout layoutOf(const Window& w, int width, int height) {
   return layout;
 }
 
-void fill(HDC dc, const RECT& r, COLORREF colour) {
-  HBRUSH brush = CreateSolidBrush(colour);
-  FillRect(dc, &r, brush);
-  DeleteObject(brush);
-}
+void fill(HDC dc, const RECT& r, COLORREF colour) { gdi::fillSolid(dc, r, colour); }
 
 void frameLines(HDC dc, RECT r, int count, COLORREF colour) {
-  HBRUSH brush = CreateSolidBrush(colour);
-  for (int i = 0; i < count; ++i) {
-    FrameRect(dc, &r, brush);
+  for (int i = 0; i < count && r.right > r.left && r.bottom > r.top; ++i) {
+    fill(dc, RECT{r.left, r.top, r.right, r.top + 1}, colour);
+    fill(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, colour);
+    fill(dc, RECT{r.left, r.top, r.left + 1, r.bottom}, colour);
+    fill(dc, RECT{r.right - 1, r.top, r.right, r.bottom}, colour);
     InflateRect(&r, -1, -1);
   }
-  DeleteObject(brush);
 }
 
 // A raised caption button of Windows 3.1 with a triangle pointing up or down.

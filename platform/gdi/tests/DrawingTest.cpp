@@ -133,6 +133,19 @@ TEST_F(DrawingTest, DeviceCapsAnswerTheScreenAndAPrinterSetup) {
   EXPECT_EQ(GetDeviceCaps(paper, LOGPIXELSY), 0);
 }
 
+TEST_F(DrawingTest, PaintingForeverKeepsHandlesInTheSixteenBitRange) {
+  // Messages such as WM_COMMAND carry a window in 16 bits: DCs and brushes made and freed in
+  // every paint must not use the numbers up.
+  for (int i = 0; i < 70000; ++i) {
+    HDC dc = createDeviceContext(image_, DeviceSetup{});
+    HBRUSH brush = CreateSolidBrush(RGB(i & 0xFF, 0, 0));
+    ASSERT_LT(dc, 0x10000u);
+    ASSERT_LT(brush, 0x10000u);
+    DeleteObject(brush);
+    DeleteDC(dc);
+  }
+}
+
 TEST_F(DrawingTest, RectHelpers) {
   RECT a{0, 0, 10, 10}, b{5, 5, 20, 20}, r;
   EXPECT_TRUE(IntersectRect(&r, &a, &b));
