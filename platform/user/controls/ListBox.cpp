@@ -164,7 +164,7 @@ int keyTarget(HWND window, ListBoxState& state, UINT key) {
 }
 
 void keyDown(HWND window, ListBoxState& state, UINT key) {
-  if (state.style & LBS_WANTKEYBOARDINPUT) {
+  if ((state.style & LBS_WANTKEYBOARDINPUT) && state.parent) {
     LRESULT answer = SendMessage(state.parent, WM_VKEYTOITEM, key, MAKELPARAM(window, state.caret));
     int target = (short)LOWORD(answer);
     if (target == -2) return;
@@ -195,7 +195,7 @@ int findByLetter(const ListBoxState& state, char letter) {
 
 void charTyped(HWND window, ListBoxState& state, char character) {
   if (character == ' ' && state.mode() != SelectionMode::Single) return;  // the key toggled already
-  bool askParent = (state.style & LBS_WANTKEYBOARDINPUT) || !state.hasStrings();
+  bool askParent = state.parent && ((state.style & LBS_WANTKEYBOARDINPUT) || !state.hasStrings());
   if (askParent) {
     LRESULT answer = SendMessage(state.parent, WM_CHARTOITEM, (BYTE)character, MAKELPARAM(window, state.caret));
     int target = (short)LOWORD(answer);
