@@ -98,7 +98,7 @@ TEST_F(MenuFixture, AnAcceleratorOfAGrayedItemIsNotSent) {
   EXPECT_EQ(commands(), std::vector<int>{});
   EXPECT_EQ(LoadAccelerators(0, "NO_SUCH_TABLE"), 0u);
   MSG msg{window_, WM_KEYDOWN, VK_DELETE, 0, 0, {0, 0}};
-  EXPECT_EQ(TranslateAccelerator(window_, 4242, &msg), 0) << "an unknown table translates nothing";
+  EXPECT_EQ(TranslateAccelerator(window_, window_, &msg), 0) << "an unknown table translates nothing";
 }
 
 TEST_F(MenuFixture, TheBarItemIsInvertedWhileTheCommandRunsUnlessFNOINVERT) {

@@ -23,7 +23,7 @@ TEST_F(MenuFixture, SetCursorTellsTheDisplayAndReturnsThePreviousCursor) {
   EXPECT_EQ(GetCursor(), wait);
   EXPECT_EQ(SetCursor(arrow), wait);
   EXPECT_EQ(display_->cursor(), IDC_ARROW);
-  EXPECT_EQ(SetCursor(4242), arrow) << "an unknown handle changes nothing";
+  EXPECT_EQ(SetCursor(window_), arrow) << "an unknown handle changes nothing";
   EXPECT_EQ(GetCursor(), arrow);
   SetCursor(before);
 }
@@ -51,8 +51,8 @@ TEST_F(MenuFixture, IconsComeFromTheProgramsTableOrTheSystemAndAreDrawn) {
 
   HDC dc = platform::gdi::createRecordingDC(4, 4);
   EXPECT_TRUE(DrawIcon(dc, 1, 1, app));
-  EXPECT_FALSE(DrawIcon(dc, 0, 0, 4242));
-  EXPECT_FALSE(DrawIcon(4242, 0, 0, app)) << "no DC, no drawing";
+  EXPECT_FALSE(DrawIcon(dc, 0, 0, window_));
+  EXPECT_FALSE(DrawIcon(window_, 0, 0, app)) << "no DC, no drawing";
   platform::gdi::destroyDeviceContext(dc);
 }
 

@@ -74,7 +74,7 @@ TEST_F(MenuFixture, ItemsAreInsertedModifiedRemovedAndDeleted) {
   EXPECT_EQ(menuString(bar, 170, MF_BYCOMMAND), "P&rint All");
   EXPECT_TRUE(GetMenuState(bar, 170, MF_BYCOMMAND) & MF_CHECKED);
   EXPECT_FALSE(InsertMenu(bar, 4242, MF_BYCOMMAND, 1, "x"));
-  EXPECT_FALSE(AppendMenu(bar, MF_POPUP, 4242, "not a menu"));
+  EXPECT_FALSE(AppendMenu(bar, MF_POPUP, window_, "not a menu"));
 
   HMENU special = GetSubMenu(GetSubMenu(bar, 1), 2);
   ASSERT_TRUE(RemoveMenu(GetSubMenu(bar, 1), 2, MF_BYPOSITION));
