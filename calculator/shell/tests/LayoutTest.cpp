@@ -138,3 +138,25 @@ TEST_F(ShellTest, WidthIsFixedAndMinimizingChangesNothing) {
   EXPECT_TRUE(window->tape().visible());
   EXPECT_EQ(frame().bottom, before.bottom);
 }
+
+// The guided demonstration shrinks the window to nothing and back again by SetWindowPos.
+TEST_F(ShellTest, SmallestWindowLeavesTheEntryLineAndTheSavedHeightBringsTheTapeBack) {
+  setting("Trig", "0");
+  start();
+  for (UINT id : {217u, 214u, 215u, 212u, 213u}) menuCommand(id);
+  const RECT saved = frame();
+  const UINT flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+
+  SetWindowPos(main(), 0, 0, 0, 0, 0, flags);
+  EXPECT_EQ(client().bottom, dialogY(4) + dialogY(12) + dialogY(4));
+  EXPECT_EQ(client().right, dialogX(116));
+  EXPECT_FALSE(window->tape().visible());
+  EXPECT_FALSE(checked(211));
+
+  SetWindowPos(main(), 0, 0, 0, 0, saved.bottom - saved.top, flags);
+  EXPECT_TRUE(window->tape().visible());
+  EXPECT_TRUE(checked(211));
+  EXPECT_EQ(window->tape().visibleLines(), 8);
+  EXPECT_EQ(frame().bottom - frame().top, saved.bottom - saved.top);
+  EXPECT_EQ(frame().right - frame().left, saved.right - saved.left);
+}
