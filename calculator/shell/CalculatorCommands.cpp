@@ -198,7 +198,7 @@ void CalculatorWindow::setDecimals(int16_t value) {
 }
 
 void CalculatorWindow::setRedNegatives(int16_t flag) {
-  shell::redNegatives = flag;
+  shell::redNegatives = flag ? 1 : 0;
   tape_.refreshTexts();
   check(shell::menuBar, menu_id::NEGATIVES_RED, flag != 0);
 }
