@@ -1,0 +1,254 @@
+#include "platform/help/HelpViewer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/kernel/DosPath.h"
+
+namespace platform::help {
+namespace {
+
+constexpr int MARGIN = 8;
+constexpr const char* FOOTER = "Left, Right: other topics   Up, Down, PgUp, PgDn: scroll   Esc: close";
+
+struct Viewer {
+  HWND window = 0;
+  HelpFile file;
+  size_t topic = 0;
+  int scroll = 0;
+  int contentHeight = 0;  // of the last painting
+};
+
+Viewer& viewer() {
+  static Viewer state;
+  return state;
+}
+
+int lineHeight(HDC dc) {
+  TEXTMETRIC metrics{};
+  GetTextMetrics(dc, &metrics);
+  return metrics.tmHeight + metrics.tmExternalLeading;
+}
+
+int lineHeightOf(HWND window) {
+  HDC dc = GetDC(window);
+  const int height = lineHeight(dc);
+  ReleaseDC(window, dc);
+  return height > 0 ? height : 16;
+}
+
+// The text area: the client area without the footer line.
+RECT textArea(HWND window, int line) {
+  RECT client{};
+  GetClientRect(window, &client);
+  client.bottom = std::max<LONG>(client.top, client.bottom - line - 4);
+  return client;
+}
+
+void updateCaption() {
+  Viewer& v = viewer();
+  const Topic& topic = v.file.topics[v.topic];
+  const std::string caption = (v.file.title.empty() ? std::string("Help") : v.file.title) + " - " + topic.title;
+  SetWindowText(v.window, caption.c_str());
+}
+
+void scrollTo(int offset) {
+  Viewer& v = viewer();
+  const RECT area = textArea(v.window, lineHeightOf(v.window));
+  const int visible = area.bottom - area.top;
+  const int limit = std::max(0, v.contentHeight - visible);
+  offset = std::clamp(offset, 0, limit);
+  if (offset == v.scroll) return;
+  v.scroll = offset;
+  InvalidateRect(v.window, nullptr, TRUE);
+}
+
+void showTopic(size_t index) {
+  Viewer& v = viewer();
+  v.topic = index;
+  v.scroll = 0;
+  v.contentHeight = 0;
+  updateCaption();
+  InvalidateRect(v.window, nullptr, TRUE);
+}
+
+// Draws the topic and returns its full height, drawn or not.
+int paintTopic(HDC dc, const RECT& area, int line) {
+  const Viewer& v = viewer();
+  const Topic& topic = v.file.topics[v.topic];
+  int y = area.top + MARGIN - v.scroll;
+  const int left = area.left + MARGIN;
+  const int right = std::max<int>(left + 1, area.right - MARGIN);
+  auto draw = [&](const std::string& text, UINT format) {
+    RECT cell{left, y, right, y};
+    DrawText(dc, text.c_str(), static_cast<int>(text.size()), &cell, format | DT_CALCRECT);
+    const int height = std::max<int>(line, cell.bottom - cell.top);
+    cell = RECT{left, y, right, y + height};
+    DrawText(dc, text.c_str(), static_cast<int>(text.size()), &cell, format);
+    y += height;
+  };
+  SetTextColor(dc, RGB(0, 0, 128));
+  draw(topic.title, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+  y += line / 2;
+  SetTextColor(dc, RGB(0, 0, 0));
+  bool previousKept = true;
+  for (const Paragraph& paragraph : topic.paragraphs) {
+    if (!paragraph.preformatted && !previousKept) y += line / 2;
+    if (paragraph.preformatted) {
+      draw(paragraph.text, DT_LEFT | DT_SINGLELINE | DT_EXPANDTABS | DT_NOPREFIX);
+    } else {
+      draw(paragraph.text, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+    }
+    previousKept = paragraph.preformatted;
+  }
+  return y + v.scroll + MARGIN - area.top;
+}
+
+void paint(HWND window) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(window, &ps);
+  const int line = lineHeight(dc);
+  RECT client{};
+  GetClientRect(window, &client);
+  const RECT area = textArea(window, line);
+  SetBkMode(dc, TRANSPARENT);
+  SaveDC(dc);
+  IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+  viewer().contentHeight = paintTopic(dc, area, line);
+  RestoreDC(dc, -1);
+
+  RECT footer{client.left, area.bottom, client.right, client.bottom};
+  FillRect(dc, &footer, reinterpret_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+  SetTextColor(dc, RGB(64, 64, 64));
+  footer.left += MARGIN;
+  DrawText(dc, FOOTER, -1, &footer, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  EndPaint(window, &ps);
+}
+
+void keyDown(HWND window, WPARAM key) {
+  Viewer& v = viewer();
+  const int line = lineHeightOf(window);
+  const RECT area = textArea(window, line);
+  const int page = std::max(line, static_cast<int>(area.bottom - area.top) - line);
+  switch (key) {
+    case VK_UP: scrollTo(v.scroll - line); break;
+    case VK_DOWN: scrollTo(v.scroll + line); break;
+    case VK_PRIOR: scrollTo(v.scroll - page); break;
+    case VK_NEXT: scrollTo(v.scroll + page); break;
+    case VK_HOME: scrollTo(0); break;
+    case VK_END: scrollTo(v.contentHeight); break;
+    case VK_LEFT:
+      if (v.topic > 0) showTopic(v.topic - 1);
+      break;
+    case VK_RIGHT:
+      if (v.topic + 1 < v.file.topics.size()) showTopic(v.topic + 1);
+      break;
+    case VK_ESCAPE: DestroyWindow(window); break;
+    default: break;
+  }
+}
+
+LRESULT CALLBACK viewerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT:
+      if (viewer().window == window && !viewer().file.topics.empty()) {
+        paint(window);
+        return 0;
+      }
+      break;
+    case WM_KEYDOWN:
+      if (viewer().window == window) keyDown(window, wParam);
+      return 0;
+    case WM_MOUSEWHEEL: {
+      const auto delta = static_cast<short>(HIWORD(wParam));
+      scrollTo(viewer().scroll - delta / 120 * 3 * lineHeightOf(window));
+      return 0;
+    }
+    case WM_SIZE:
+      InvalidateRect(window, nullptr, TRUE);
+      break;
+    case WM_DESTROY:
+      if (viewer().window == window) viewer() = Viewer{};
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+bool registerViewerClass() {
+  WNDCLASS existing{};
+  if (GetClassInfo(0, VIEWER_CLASS, &existing)) return true;
+  WNDCLASS viewerClass{};
+  viewerClass.style = CS_HREDRAW | CS_VREDRAW;
+  viewerClass.lpfnWndProc = viewerProcedure;
+  viewerClass.hCursor = LoadCursor(0, IDC_ARROW);
+  viewerClass.hbrBackground = reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  viewerClass.lpszClassName = VIEWER_CLASS;
+  return RegisterClass(&viewerClass) != 0;
+}
+
+BOOL refuse(HWND owner, const std::string& text) {
+  MessageBox(owner, text.c_str(), "Help", MB_OK | MB_ICONEXCLAMATION);
+  return FALSE;
+}
+
+}  // namespace
+
+HWND viewerWindow() { return viewer().window; }
+
+const Topic* shownTopic() {
+  const Viewer& v = viewer();
+  return v.window && v.topic < v.file.topics.size() ? &v.file.topics[v.topic] : nullptr;
+}
+
+int scrollOffset() { return viewer().scroll; }
+
+}  // namespace platform::help
+
+using namespace platform::help;
+
+BOOL WinHelp(HWND window, LPCSTR helpFile, UINT command, DWORD data) {
+  if (command == HELP_QUIT) {
+    if (HWND open = viewerWindow()) DestroyWindow(open);
+    return TRUE;
+  }
+  if (command != HELP_CONTEXT && command != HELP_INDEX) return FALSE;
+
+  const std::string name = helpFile ? helpFile : "";
+  platform::ResolvedName resolved;
+  if (name.empty() || !platform::resolveDosName(name, &resolved) || !resolved.exists) {
+    return refuse(window, "Cannot find the help file " + name + ".");
+  }
+  HelpFile file;
+  std::string problem;
+  if (!loadHelpFile(resolved.linuxPath, &file, &problem)) {
+    return refuse(window, "The help file " + name + " cannot be read: " + problem + ".");
+  }
+  size_t index = 0;
+  if (command == HELP_CONTEXT) {
+    const Topic* topic = file.find(data);
+    if (!topic) return refuse(window, "The help file " + name + " has no topic for context " + std::to_string(data) + ".");
+    index = static_cast<size_t>(topic - file.topics.data());
+  }
+
+  Viewer& v = viewer();
+  if (!v.window) {
+    if (!registerViewerClass()) return refuse(window, "The help viewer cannot be started.");
+    // The window procedure paints only once the file is in place.
+    v.file = std::move(file);
+    v.window = CreateWindow(VIEWER_CLASS, "Help", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 520, 440, 0, 0, 0, nullptr);
+    if (!v.window) {
+      v = Viewer{};
+      return refuse(window, "The help viewer cannot be started.");
+    }
+  } else {
+    v.file = std::move(file);
+  }
+  showTopic(index);
+  ShowWindow(v.window, SW_SHOWNORMAL);
+  BringWindowToTop(v.window);
+  SetActiveWindow(v.window);
+  return TRUE;
+}
