@@ -1,0 +1,63 @@
+// printerDC as the calculator uses it: the device line of win.ini decides the context.
+#include "framework/Printer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "windows.h"
+
+namespace {
+
+class PrinterDCTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/sumora-printerdc-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    setenv("SUMORA_ROOT", root_.c_str(), 1);
+    setenv("CUPS_SERVER", (root_ + "/no-cups-here").c_str(), 1);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+  std::string root_;
+};
+
+TEST_F(PrinterDCTest, ANewRootPrintsToThePdfPrinter) {
+  HDC dc = printerDC();
+  ASSERT_NE(dc, 0u);
+  EXPECT_EQ(GetDeviceCaps(dc, TECHNOLOGY), DT_RASPRINTER);
+  EXPECT_EQ(Escape(dc, STARTDOC, 4, "Test", nullptr), 1);
+  EXPECT_EQ(Escape(dc, NEWFRAME, 0, nullptr, nullptr), 1);
+  EXPECT_EQ(Escape(dc, ENDDOC, 0, nullptr, nullptr), 1);
+  DeleteDC(dc);
+  EXPECT_TRUE(std::filesystem::exists(root_ + "/drive_c/WINDOWS/PRINT.PDF"));
+}
+
+TEST_F(PrinterDCTest, TheDeviceLineDecides) {
+  struct Case {
+    const char* line;  // null: no device key at all
+    bool printer;
+  } cases[] = {
+      {"Paper,PDF,C:\\OUT.PDF", true},
+      {"Paper,PDF,C:\\OUT.PDF,extra,fields", true},  // only three fields count
+      {nullptr, false},
+      {"", false},
+      {"Paper,PDF", false},                 // no port
+      {"Paper, PDF,C:\\OUT.PDF", false},    // blanks are kept: " PDF" is no driver
+      {"Laser,HPPCL,LPT1:", false},
+      {"Office,CUPS,no_such_queue", false},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(WriteProfileString("windows", "device", c.line));
+    HDC dc = printerDC();
+    EXPECT_EQ(dc != 0, c.printer) << (c.line ? c.line : "(none)");
+    if (dc) DeleteDC(dc);
+  }
+}
+
+}  // namespace
