@@ -85,7 +85,8 @@ void AddingMachineEngine::totalKey() {
 }
 
 double AddingMachineEngine::operate(double x, int16_t key) {
-  if (!engine::productRegister) engine::productRegister = std::make_unique<Number>(0.0, shell::currentUnit, 0);
+  if (!engine::productRegister)
+    engine::productRegister = std::make_unique<Number>(0.0, shell::currentUnit, 0);
   Number& product = *engine::productRegister;
   switch (key) {
     case 27:
@@ -159,8 +160,10 @@ int16_t AddingMachineEngine::pasteLine(int16_t command, double x, const char* op
         appendLine(x, key);
       }
       return 1;
-    case 364: return replayLine(nullptr, x, key);
-    default: return 1;
+    case 364:
+      return replayLine(nullptr, x, key);
+    default:
+      return 1;
   }
 }
 

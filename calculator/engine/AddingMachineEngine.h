@@ -1,6 +1,6 @@
-// The adding-machine syntax: amounts first, then the operator. '+' and '-' post to a running
-// total, 's' shows it and '=' or 'T' prints and clears it; 'x', '/' and '%' work in a separate
-// product register, and a percent followed by '+' or '-' gives the amount plus or less it.
+// The adding-machine syntax: amounts first, then the operator; '+' and '-' post to a running
+// total, '=' or 'T' prints and clears it, 'x', '/' and '%' work in a separate product register.
+// Keeps no tape of its own: its lines go to the tape, which also decides how they are drawn.
 #pragma once
 
 #include "calculator/engine/Engine.h"

@@ -18,9 +18,13 @@ double pmt(double a, double r, double t) {
   return a * m / (1.0 - std::pow(1.0 + m, -MONTHS * t));
 }
 
-double loan(double a, double r, double t) { return a / pmt(1.0, r, t); }
+double loan(double a, double r, double t) {
+  return a / pmt(1.0, r, t);
+}
 
-double fund(double a, double r, double t) { return loan(a, r, t) * (1.0 + r / MONTHS); }
+double fund(double a, double r, double t) {
+  return loan(a, r, t) * (1.0 + r / MONTHS);
+}
 
 double inv(double a, double r, double d, double t) {
   const double g = 1.0 + r / MONTHS;
@@ -28,15 +32,22 @@ double inv(double a, double r, double d, double t) {
   return (1.0 - p) * d / (1.0 - g) + a * p;
 }
 
-double dflt(double a, double r, double t) { return a / std::pow(1.0 + r, t); }
+double dflt(double a, double r, double t) {
+  return a / std::pow(1.0 + r, t);
+}
 
 double threeArgument(int key, double a, double r, double t) {
   switch (key) {
-    case 'D': return dflt(a, r, t);
-    case 'F': return fund(a, r, t);
-    case 'L': return loan(a, r, t);
-    case 'P': return pmt(a, r, t);
-    default: return 0.0;
+    case 'D':
+      return dflt(a, r, t);
+    case 'F':
+      return fund(a, r, t);
+    case 'L':
+      return loan(a, r, t);
+    case 'P':
+      return pmt(a, r, t);
+    default:
+      return 0.0;
   }
 }
 

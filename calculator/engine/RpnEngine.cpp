@@ -50,7 +50,8 @@ double RpnEngine::pop() {
 
 std::vector<double> RpnEngine::stack() const {
   std::vector<double> values;
-  for (const StackNode* node = stackTop_; node != &bottom_; node = node->below) values.insert(values.begin(), node->value);
+  for (const StackNode* node = stackTop_; node != &bottom_; node = node->below)
+    values.insert(values.begin(), node->value);
   return values;
 }
 

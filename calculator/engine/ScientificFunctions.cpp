@@ -46,16 +46,28 @@ double inverseTrig(int16_t key, double x, bool hyperbolic, bool degrees) {
   double r;
   if (hyperbolic) {
     switch (key) {
-      case SIN_KEY: r = std::log(x + std::pow(x * x + 1.0, HALF)); break;
-      case COS_KEY: r = std::log(x + std::pow(x * x - 1.0, HALF)); break;
-      default: r = std::log((1.0 + x) / (1.0 - x)) / TWO; break;
+      case SIN_KEY:
+        r = std::log(x + std::pow(x * x + 1.0, HALF));
+        break;
+      case COS_KEY:
+        r = std::log(x + std::pow(x * x - 1.0, HALF));
+        break;
+      default:
+        r = std::log((1.0 + x) / (1.0 - x)) / TWO;
+        break;
     }
     return r;
   }
   switch (key) {
-    case SIN_KEY: r = std::asin(x); break;
-    case COS_KEY: r = std::acos(x); break;
-    default: r = std::atan(x); break;
+    case SIN_KEY:
+      r = std::asin(x);
+      break;
+    case COS_KEY:
+      r = std::acos(x);
+      break;
+    default:
+      r = std::atan(x);
+      break;
   }
   return degrees ? r * RADIANS_TO_DEGREES : r;
 }
@@ -64,9 +76,12 @@ double trig(int16_t key, double x, bool hyperbolic, bool degrees) {
   // The hyperbolic forms ignore the angle mode.
   if (!hyperbolic && degrees) x *= DEGREES_TO_RADIANS;
   switch (key) {
-    case SIN_KEY: return hyperbolic ? std::sinh(x) : std::sin(x);
-    case COS_KEY: return hyperbolic ? std::cosh(x) : std::cos(x);
-    default: return hyperbolic ? std::tanh(x) : std::tan(x);
+    case SIN_KEY:
+      return hyperbolic ? std::sinh(x) : std::sin(x);
+    case COS_KEY:
+      return hyperbolic ? std::cosh(x) : std::cos(x);
+    default:
+      return hyperbolic ? std::tanh(x) : std::tan(x);
   }
 }
 
@@ -74,13 +89,18 @@ double trig(int16_t key, double x, bool hyperbolic, bool degrees) {
 
 double Engine::scientificFunction(double x, int16_t key) {
   switch (key) {
-    case 'r': return 1.0 / x;
-    case 'q': return std::sqrt(x);
+    case 'r':
+      return 1.0 / x;
+    case 'q':
+      return std::sqrt(x);
     case 'f':
-    case '!': return factorial(x);
+    case '!':
+      return factorial(x);
     // Inv is consumed by Log and Ln; Hyp waits for a trigonometric key.
-    case 'l': return trig_.takeInverse() ? std::pow(TEN, x) : std::log10(x);
-    case LN_KEY: return trig_.takeInverse() ? std::exp(x) : std::log(x);
+    case 'l':
+      return trig_.takeInverse() ? std::pow(TEN, x) : std::log10(x);
+    case LN_KEY:
+      return trig_.takeInverse() ? std::exp(x) : std::log(x);
     case SIN_KEY:
     case COS_KEY:
     case TAN_KEY: {
@@ -91,6 +111,7 @@ double Engine::scientificFunction(double x, int16_t key) {
       trig_.clearModifiers(0);
       return r;
     }
-    default: return x;
+    default:
+      return x;
   }
 }

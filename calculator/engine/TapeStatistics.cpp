@@ -40,15 +40,19 @@ double Engine::tapeStatistic(int16_t key) {
     return 0.0;
   }
   switch (key) {
-    case 'a': return sum / n;
-    case 'c': return n;
-    case 'm': return sum;
+    case 'a':
+      return sum / n;
+    case 'c':
+      return n;
+    case 'm':
+      return sum;
     case 'd': {
       if (n == 1) return 0.0;
       const double mean = sum / n;
       // The absolute value keeps rounding from producing a negative radicand.
       return std::pow(std::fabs(sumOfSquares - n * std::pow(mean, SQUARE)) / (n - 1), ROOT);
     }
-    default: return 0.0;
+    default:
+      return 0.0;
   }
 }

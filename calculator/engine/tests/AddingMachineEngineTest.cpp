@@ -1,10 +1,9 @@
-#include "calculator/engine/AddingMachineEngine.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "calculator/engine/AddingMachineEngine.h"
 #include "calculator/engine/CalculatorEngine.h"
 #include "calculator/engine/tests/EngineFixture.h"
 #include "calculator/engine/tests/SelectionFixture.h"

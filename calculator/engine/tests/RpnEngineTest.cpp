@@ -1,10 +1,9 @@
-#include "calculator/engine/RpnEngine.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "calculator/engine/RpnEngine.h"
 #include "calculator/engine/tests/EngineFixture.h"
 
 namespace {
@@ -53,7 +52,7 @@ TEST_F(RpnEngineTest, WorkedSequencesShowRecordAndStack) {
       {"2E3E4+x", "14", {"2 E", "3 E", "4 +", "2 xE"}, {"14"}},
       {"2E10^", "1,024", {"2 E", "10 ^"}, {"1024"}},
       {"1000E8%E30P", "7.3376457387938", {"1,000 E", "0.08 E", "30 P"}, {"7.33764573879378"}},
-      {"3+", "3", {"3 +"}, {"3"}},                    // the bottom node gives 0
+      {"3+", "3", {"3 +"}, {"3"}},                     // the bottom node gives 0
       {"4EEx", "16", {"4 E", "4 E", "4 xE"}, {"16"}},  // the second Enter pushes the shown 4
       {"7%", "0.07", {}, {}},
       {"7%E", "0.07", {"0.07 E"}, {"0.07"}},

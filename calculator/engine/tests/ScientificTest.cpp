@@ -100,10 +100,10 @@ struct ErrorCase {
 
 TYPED_TEST(ScientificTest, DomainAndRangeErrorsAreReportedOnce) {
   const ErrorCase cases[] = {
-      {"0", {'r'}, RANGE},      {"4~", {'q'}, RANGE},      {"0", {'l'}, RANGE},
-      {"1~", {LN}, RANGE},      {"2", {INV, SIN}, RANGE},  {"1", {INV, HYP, TAN}, RANGE},
-      {"0", {'f'}, WHOLE},      {"2.5", {'f'}, WHOLE},     {"3~", {'f'}, WHOLE},
-      {"176", {'f'}, RANGE},    {"171", {'f'}, RANGE},     {"175", {'!'}, RANGE},
+      {"0", {'r'}, RANGE},         {"4~", {'q'}, RANGE},     {"0", {'l'}, RANGE},
+      {"1~", {LN}, RANGE},         {"2", {INV, SIN}, RANGE}, {"1", {INV, HYP, TAN}, RANGE},
+      {"0", {'f'}, WHOLE},         {"2.5", {'f'}, WHOLE},    {"3~", {'f'}, WHOLE},
+      {"176", {'f'}, RANGE},       {"171", {'f'}, RANGE},    {"175", {'!'}, RANGE},
       {"1000", {INV, 'l'}, RANGE},
   };
   for (const ErrorCase& c : cases) {

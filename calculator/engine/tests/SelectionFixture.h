@@ -13,7 +13,8 @@ class SelectionFixture : public EngineFixture<SyntaxEngine> {
   void SetUp() override {
     EngineFixture<SyntaxEngine>::SetUp();
     startFramework(0, 0);
-    shell::mainWindow = CreateWindow("Static", "main", WS_POPUP | WS_VISIBLE, 0, 0, 400, 600, 0, 0, 0, nullptr);
+    shell::mainWindow =
+        CreateWindow("Static", "main", WS_POPUP | WS_VISIBLE, 0, 0, 400, 600, 0, 0, 0, nullptr);
     ASSERT_NE(shell::mainWindow, static_cast<HWND>(0));
     ASSERT_NE(this->tape_->create(0), static_cast<HWND>(0));
   }
