@@ -179,18 +179,17 @@ void Tape::refreshTexts() {
 // --- Layout --------------------------------------------------------------------------------
 
 HWND Tape::create(int16_t y) {
-  const int bx = GetSystemMetrics(SM_CXBORDER);
-  const int by = GetSystemMetrics(SM_CYBORDER);
-  const int16_t listPixels = static_cast<int16_t>(dialogY(static_cast<int16_t>(visibleLines_ * 8)));
-  handle_ = CreateWindow("ListBox", "",
-                         WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_MULTIPLESEL |
-                             LBS_OWNERDRAWFIXED | LBS_EXTENDEDSEL,
-                         dialogX(4) + bx, y + by, dialogX(108) - 2 * bx, listPixels, shell::mainWindow, 0,
-                         instanceHandle, nullptr);
+  // The list box takes the whole outer rectangle, borders included, exactly as move() places it
+  // later: created any smaller, its border would eat into the last line, and the newest line of
+  // the tape, scrolled to the bottom, would be cut off until the next layout.
   x_ = static_cast<int16_t>(dialogX(4));
   y_ = y;
   width_ = static_cast<int16_t>(dialogX(108));
-  height_ = static_cast<int16_t>(listPixels + 2 * by);
+  height_ = listHeight(visibleLines_);
+  handle_ = CreateWindow("ListBox", "",
+                         WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_MULTIPLESEL |
+                             LBS_OWNERDRAWFIXED | LBS_EXTENDEDSEL,
+                         x_, y_, width_, height_, shell::mainWindow, 0, instanceHandle, nullptr);
   fill();
   return handle_;
 }

@@ -51,6 +51,22 @@ TEST_F(TapeListTest, TheHundredAndFiftyFirstLineDropsTheOldestAndStaysInView) {
   EXPECT_TRUE(tape->file().modified());
 }
 
+TEST_F(TapeListTest, AFreshlyCreatedListShowsEveryVisibleLineUpToTheNewest) {
+  for (int i = 1; i <= 10; ++i) add(i, '+');
+  showTape(8);
+  RECT client;
+  GetClientRect(list(), &client);
+  EXPECT_EQ(client.bottom - client.top, 8 * dialogY(8)) << "the border must not cut off the newest line";
+  RECT outer;
+  GetWindowRect(list(), &outer);
+  POINT corner{outer.left, outer.top};
+  ScreenToClient(shell::mainWindow, &corner);
+  EXPECT_EQ(corner.x, tape->x());
+  EXPECT_EQ(corner.y, tape->y());
+  EXPECT_EQ(outer.bottom - outer.top, tape->height());
+  EXPECT_EQ(SendMessage(list(), LB_GETTOPINDEX, 0, 0), 2);
+}
+
 TEST_F(TapeListTest, LinesAddedWhileHiddenAppearWhenTheListIsCreated) {
   add(7, '+');
   add(8, '=', 'T');
