@@ -6,6 +6,8 @@
 #include "calculator/shell/Commands.h"
 #include "calculator/shell/ShellState.h"
 #include "calculator/tape/LineList.h"
+#include "calculator/tape/TapeClipboard.h"
+#include "framework/Help.h"
 
 namespace {
 
@@ -170,20 +172,28 @@ Component* CalculatorWindow::componentForMenu(uint16_t id) {
   }
 }
 
-void CalculatorWindow::clipboardCommand(uint16_t) {
-  // The clipboard exchange is not part of this program yet.
-  MessageBeep(0);
+void CalculatorWindow::clipboardCommand(uint16_t id) {
+  switch (id) {
+    case menu_id::CUT:
+      copyToClipboard(static_cast<int16_t>(menu_id::COPY), tape_, entryLine_);
+      updatePasteItems();
+      tape_.deleteSelected();
+      break;
+    case menu_id::COPY:
+    case menu_id::COPY_NUMBERS:
+    case menu_id::COPY_ENTRY:
+      copyToClipboard(static_cast<int16_t>(id), tape_, entryLine_);
+      updatePasteItems();
+      break;
+    default:
+      if (engine_) pasteFromClipboard(static_cast<int16_t>(id), *engine_);
+      break;
+  }
 }
 
-void CalculatorWindow::printTape() {
-  // Printing is not part of this program yet.
-  MessageBeep(0);
-}
+void CalculatorWindow::printTape() { tape_.fileCommand(static_cast<int16_t>(menu_id::FILE_PRINT)); }
 
-void CalculatorWindow::showHelpTopic(uint16_t) {
-  // Help is not part of this program yet.
-  MessageBeep(0);
-}
+void CalculatorWindow::showHelpTopic(uint16_t context) { showHelp(shell::mainWindow, context); }
 
 void CalculatorWindow::setDecimals(int16_t value) {
   if (value == 100) value = -1;

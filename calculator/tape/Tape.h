@@ -12,6 +12,7 @@
 #include "calculator/tape/LineList.h"
 #include "calculator/tape/TapeLine.h"
 #include "framework/FileObject.h"
+#include "framework/String.h"
 #include "windows.h"
 
 class Tape : public Component {
@@ -62,6 +63,13 @@ class Tape : public Component {
   // 1 when the tape was written whole; 0 when the user cancelled (no name, or no overwrite);
   // -1 when the file could not be opened or written (reported; an old file stays whole).
   int16_t save();
+
+  // Command 16: prints every line on the default printer under the tape file's name
+  // (TapePrinter.cpp).
+  void print();
+  // The selected lines as plain text and as RTF for the clipboard, command 32 with the operator
+  // column, 361 without (TapeClipboard.cpp).
+  void clipboardTexts(int16_t command, String& text, String& rtf) const;
 
   // The tape configuration dialog (command 211): 1 when the user confirmed.
   int16_t configure();

@@ -99,6 +99,9 @@ void Tape::fileCommand(int16_t command) {
     case menu_id::FILE_SAVE_AS:
       if (file_.askName("Save File As", shell::mainWindow)) save();
       break;
+    case menu_id::FILE_PRINT:
+      print();
+      break;
     default:
       break;
   }
