@@ -5,12 +5,13 @@
 //   ## anything           a comment, skipped
 //   a line of words       joins the lines around it into one paragraph, wrapped to the window
 //   (an empty line)       ends a paragraph
-//     two blanks first    a line kept as written (key tables, examples), blanks and all
+//     two blanks first    a line kept as it stands (key tables, examples): within it, two or
+//                         more blanks or a tab separate columns, which line up across the kept
+//                         lines that follow one another
 //
 // Text before the first "#topic" other than comments and blank lines is an error, as are an
 // unknown '#' directive, a context number that is missing or out of range, and a context number
-// that two topics share. Tabs in kept lines are expanded by the viewer; other control
-// characters are dropped.
+// that two topics share. Control characters other than tabs are dropped.
 #include "platform/help/HelpFile.h"
 
 #include <charconv>

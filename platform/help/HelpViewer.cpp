@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/DosPath.h"
 
@@ -73,34 +74,85 @@ void showTopic(size_t index) {
   InvalidateRect(v.window, nullptr, TRUE);
 }
 
-// Draws the topic and returns its full height, drawn or not.
+// The columns of a kept line: runs of two or more blanks, or tabs, separate them.
+std::vector<std::string> cellsOf(const std::string& line) {
+  std::vector<std::string> cells;
+  std::string cell;
+  size_t i = 0;
+  while (i < line.size()) {
+    const bool tab = line[i] == '\t';
+    const bool gap = line[i] == ' ' && i + 1 < line.size() && line[i + 1] == ' ';
+    if (tab || gap) {
+      while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+      if (!cell.empty()) cells.push_back(cell);
+      cell.clear();
+      continue;
+    }
+    cell += line[i++];
+  }
+  if (!cell.empty()) cells.push_back(cell);
+  return cells;
+}
+
+int textWidthOf(HDC dc, const std::string& text) {
+  SIZE size{};
+  GetTextExtentPoint(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  return size.cx;
+}
+
+// Draws the topic and returns its full height, drawn or not. Kept lines that follow one another
+// form a table: their columns line up, and the last cell of a row wraps within the window.
 int paintTopic(HDC dc, const RECT& area, int line) {
   const Viewer& v = viewer();
   const Topic& topic = v.file.topics[v.topic];
   int y = area.top + MARGIN - v.scroll;
   const int left = area.left + MARGIN;
   const int right = std::max<int>(left + 1, area.right - MARGIN);
-  auto draw = [&](const std::string& text, UINT format) {
-    RECT cell{left, y, right, y};
+  auto draw = [&](const std::string& text, int x, UINT format) {
+    RECT cell{x, y, right, y};
     DrawText(dc, text.c_str(), static_cast<int>(text.size()), &cell, format | DT_CALCRECT);
     const int height = std::max<int>(line, cell.bottom - cell.top);
-    cell = RECT{left, y, right, y + height};
+    cell = RECT{x, y, right, y + height};
     DrawText(dc, text.c_str(), static_cast<int>(text.size()), &cell, format);
-    y += height;
+    return height;
   };
+  TEXTMETRIC metrics{};
+  GetTextMetrics(dc, &metrics);
+  const int gap = 2 * std::max(1, static_cast<int>(metrics.tmAveCharWidth));
+
   SetTextColor(dc, RGB(0, 0, 128));
-  draw(topic.title, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+  y += draw(topic.title, left, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
   y += line / 2;
   SetTextColor(dc, RGB(0, 0, 0));
-  bool previousKept = true;
-  for (const Paragraph& paragraph : topic.paragraphs) {
-    if (!paragraph.preformatted && !previousKept) y += line / 2;
-    if (paragraph.preformatted) {
-      draw(paragraph.text, DT_LEFT | DT_SINGLELINE | DT_EXPANDTABS | DT_NOPREFIX);
-    } else {
-      draw(paragraph.text, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+  const auto& paragraphs = topic.paragraphs;
+  for (size_t p = 0; p < paragraphs.size();) {
+    if (!paragraphs[p].preformatted) {
+      if (p > 0) y += line / 2;
+      y += draw(paragraphs[p].text, left, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+      ++p;
+      continue;
     }
-    previousKept = paragraph.preformatted;
+    size_t end = p;
+    std::vector<std::vector<std::string>> rows;
+    while (end < paragraphs.size() && paragraphs[end].preformatted) rows.push_back(cellsOf(paragraphs[end++].text));
+    std::vector<int> widths;
+    for (const auto& row : rows) {
+      for (size_t c = 0; c + 1 < row.size(); ++c) {
+        if (widths.size() <= c) widths.resize(c + 1, 0);
+        widths[c] = std::max(widths[c], textWidthOf(dc, row[c]));
+      }
+    }
+    for (const auto& row : rows) {
+      int x = left;
+      int height = line;
+      for (size_t c = 0; c < row.size(); ++c) {
+        const bool last = c + 1 == row.size();
+        height = std::max(height, draw(row[c], x, DT_LEFT | DT_NOPREFIX | (last ? DT_WORDBREAK : DT_SINGLELINE)));
+        if (!last) x += widths[c] + gap;
+      }
+      y += height;
+    }
+    p = end;
   }
   return y + v.scroll + MARGIN - area.top;
 }
