@@ -169,9 +169,8 @@ void CalculatorWindow::updatePasteItems() {
   EnableMenuItem(shell::menuBar, menu_id::PASTE_NUMBERS, MF_BYCOMMAND | state);
 }
 
-// The help viewer goes with the program. Until the platform's help service is part of the
-// build no viewer can be open, so there is nothing to close.
-void CalculatorWindow::closeHelp() {}
+// The help viewer goes with the program.
+void CalculatorWindow::closeHelp() { WinHelp(shell::mainWindow, "SUMORA.HLP", HELP_QUIT, 0); }
 
 void CalculatorWindow::showAbout() {
   Dialog about;
