@@ -105,6 +105,17 @@ TEST_F(PrinterTest, AbandonedDocumentsLeaveTheOldFileWhole) {
   }
 }
 
+TEST_F(PrinterTest, AFileThatCannotBeWrittenFailsAtEndDoc) {
+  fs::create_directories(root_ + "/drive_c/GONE");
+  HDC dc = CreateDC("PDF", "PDF", "C:\\GONE\\OUT.PDF", nullptr);
+  ASSERT_NE(dc, 0u);
+  ASSERT_EQ(Escape(dc, STARTDOC, 3, "Out", nullptr), 1);
+  fs::remove_all(root_ + "/drive_c/GONE");
+  EXPECT_LT(Escape(dc, ENDDOC, 0, nullptr, nullptr), 0);
+  DeleteDC(dc);
+  EXPECT_FALSE(fs::exists(root_ + "/drive_c/GONE"));
+}
+
 TEST_F(PrinterTest, EscapesOutOfOrderAreRefused) {
   HDC dc = CreateDC("PDF", "PDF", "C:\\ORDER.PDF", nullptr);
   ASSERT_NE(dc, 0u);
