@@ -48,8 +48,8 @@ TEST_F(ShellTest, FreshStartStacksEveryComponentWithItsGaps) {
     EXPECT_EQ(row.component.height(), row.height);
     EXPECT_EQ(row.component.x(), dialogX(4));
     EXPECT_EQ(row.component.width(), dialogX(108));
-    // The tape's list box lies inside its border.
-    EXPECT_EQ(childTop(row.component.handle()), row.top + (&row.component == &window->tape() ? by : 0));
+    // Every window, the tape's list box too, fills its component's rectangle.
+    EXPECT_EQ(childTop(row.component.handle()), row.top);
   }
   EXPECT_EQ(client().right, dialogX(116));
   EXPECT_EQ(client().bottom, numberPadTop + dialogY(54) + dialogY(4));
