@@ -156,8 +156,13 @@ void applyPosition(HWND handle, HWND insertAfter, int x, int y, int cx, int cy, 
     newClient = computeClient(*w, newRect);
     if (!w->alive) return;
   }
-  if (!(flags & SWP_NOZORDER) || insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST) {
-    if (!(flags & SWP_NOZORDER)) placeInOrder(*w, pos.hwndInsertAfter);
+  bool restacked = false;
+  if (!(flags & SWP_NOZORDER)) {
+    std::vector<HWND> before = w->isChild() ? (findWindow(w->parent) ? findWindow(w->parent)->children
+                                                                     : std::vector<HWND>{})
+                                            : windowSystem().topLevels;
+    placeInOrder(*w, pos.hwndInsertAfter);
+    restacked = w->isChild() && findWindow(w->parent) && findWindow(w->parent)->children != before;
   }
   w->rect = newRect;
   w->client = newClient;
@@ -167,6 +172,8 @@ void applyPosition(HWND handle, HWND insertAfter, int x, int y, int cx, int cy, 
 
   bool clientChanged = sized || (flags & SWP_FRAMECHANGED) || !EqualRect(&oldClient, &newClient);
   if (w->isChild()) {
+    // A new place among the siblings shows other parts of them: what overlaps is drawn again.
+    if (restacked && wasVisible && visible && !moved && !sized) invalidateArea(w->parent, newRect);
     if (wasVisible && (moved || sized || !visible)) {
       Region uncovered(oldRect);
       if (visible) uncovered.subtract(newRect);

@@ -78,6 +78,22 @@ TEST_F(PaintTest, AParentsPaintingLeavesItsChildrenAndSiblingsKeepTheirOrder) {
   for (const Probe& p : probes) EXPECT_EQ(shownAt(p.window, p.x, p.y), p.expected) << "after: " << p.where;
 }
 
+TEST_F(PaintTest, RaisingASiblingShowsItOverTheOthers) {
+  HWND main = topLevel("Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 300, 200});
+  HWND upper = child(main, 1, RECT{10, 10, 110, 110});
+  HWND lower = child(main, 2, RECT{60, 60, 160, 160});
+  colours_ = {{main, RGB(255, 0, 0)}, {upper, RGB(0, 0, 255)}, {lower, RGB(0, 128, 0)}};
+  runPendingMessages();
+  ASSERT_EQ(shownAt(lower, 10, 10), RGB(0, 0, 255));
+  SetWindowPos(lower, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_EQ(GetWindow(main, GW_CHILD), lower);
+  runPendingMessages();
+  EXPECT_EQ(shownAt(lower, 10, 10), RGB(0, 128, 0));
+  SetWindowPos(lower, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  runPendingMessages();
+  EXPECT_EQ(shownAt(lower, 10, 10), RGB(0, 0, 255));
+}
+
 TEST_F(PaintTest, MovingAChildRepaintsItAndWhatItUncovers) {
   HWND main = topLevel("Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 300, 200});
   HWND box = child(main, 1, RECT{10, 10, 60, 60});
