@@ -89,7 +89,8 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETCURSOR: {
       if (w->isChild() && SendMessage(w->parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
       Window* again = findWindow(window);
-      if (!again) return FALSE;
+      // Asked on behalf of a child: the child sets its own cursor when this answers FALSE.
+      if (!again || static_cast<HWND>(wParam) != window) return FALSE;
       HCURSOR cursor = again->windowClass->info.hCursor;
       if (LOWORD(lParam) == HTCLIENT && cursor) SetCursor(cursor);
       else if (LOWORD(lParam) != HTCLIENT) SetCursor(LoadCursor(0, IDC_ARROW));

@@ -150,6 +150,28 @@ TEST_F(FocusTest, DisabledWindowsGetNoMouseAndADisabledTopLevelBeeps) {
   EXPECT_EQ(display_->beepCount(), 1);
 }
 
+TEST_F(FocusTest, TheCursorIsTheClassCursorOfTheWindowUnderTheMouse) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.hCursor = LoadCursor(0, IDC_IBEAM);
+  wc.lpszClassName = "TextField";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HWND a = topLevel("A", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 300, 200});
+  HWND field = CreateWindow("TextField", "", WS_CHILD | WS_VISIBLE, 10, 10, 100, 20, a, 0, 0, nullptr);
+  runPendingMessages();
+  RECT frame;
+  GetWindowRect(a, &frame);
+  POINT inField{20, 15};
+  ClientToScreen(a, &inField);
+  display_->feedMouse(a, WM_MOUSEMOVE, POINT{inField.x - frame.left, inField.y - frame.top});
+  runPendingMessages();
+  EXPECT_EQ(display_->cursor(), IDC_IBEAM);
+  display_->feedMouse(a, WM_MOUSEMOVE, POINT{150, GetSystemMetrics(SM_CYFRAME) + 5});
+  runPendingMessages();
+  EXPECT_EQ(display_->cursor(), IDC_ARROW) << "the caption shows the arrow";
+  (void)field;
+}
+
 TEST_F(FocusTest, TheCaptureWindowGetsTheMouseEverywhere) {
   HWND a = topLevel("A", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 300, 200});
   HWND control = child(a, 1, RECT{10, 10, 60, 60});
