@@ -3,8 +3,11 @@
 #include <cstring>
 
 HDC printerDC() {
-  char line[151] = "";
-  GetProfileString("windows", "device", "", line, sizeof line);
+  // Room for a port that is a long file name; a line longer still is refused rather than cut,
+  // which would send the pages to some other file.
+  char line[512] = "";
+  const int length = GetProfileString("windows", "device", "", line, sizeof line);
+  if (length >= static_cast<int>(sizeof line) - 1) return 0;
   // "device,driver,port": the first three fields, blanks kept as written.
   char* device = line;
   char* driver = std::strchr(device, ',');

@@ -52,6 +52,17 @@ TEST_F(PrinterDCTest, TheDeviceLineDecides) {
       {"Laser,HPPCL,LPT1:", false},
       {"Office,CUPS,no_such_queue", false},
   };
+  // A port beyond the old 150 characters still prints; one too long to read whole does not.
+  std::filesystem::create_directories(root_ + "/drive_c/" + std::string(150, 'd'));
+  const std::string longPort = "Paper,PDF,C:\\" + std::string(150, 'd') + "\\OUT.PDF";
+  const std::string tooLong = "Paper,PDF,C:\\" + std::string(600, 'd') + ".PDF";
+  EXPECT_TRUE(WriteProfileString("windows", "device", longPort.c_str()));
+  HDC longDC = printerDC();
+  EXPECT_NE(longDC, 0u);
+  DeleteDC(longDC);
+  EXPECT_TRUE(WriteProfileString("windows", "device", tooLong.c_str()));
+  EXPECT_EQ(printerDC(), 0u);
+
   for (const Case& c : cases) {
     ASSERT_TRUE(WriteProfileString("windows", "device", c.line));
     HDC dc = printerDC();
