@@ -1,0 +1,330 @@
+#include "platform/display/x11/tests/DesktopProgram.h"
+
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace platform::x11::testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kPatience = std::chrono::seconds(10);
+
+// Windows of the program come and go while the test looks at them; asking about one that has
+// just gone is no failure of the test (Xlib's default would end the process).
+int ignoreProtocolError(::Display*, XErrorEvent*) { return 0; }
+
+void removeTree(const std::string& path) {
+  std::string command = "rm -rf '" + path + "'";
+  [[maybe_unused]] int ignored = std::system(command.c_str());
+}
+
+std::string trimmed(const std::string& text) {
+  size_t first = text.find_first_not_of(' ');
+  size_t last = text.find_last_not_of(' ');
+  return first == std::string::npos ? "" : text.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+DesktopProgram::DesktopProgram(const XvfbServer& server, std::string program)
+    : server_(server), program_(std::move(program)) {
+  char folder[] = "/tmp/sumora-x11-XXXXXX";
+  if (mkdtemp(folder)) root_ = folder;
+  dumpPath_ = root_ + "/dump.json";
+  XSetErrorHandler(ignoreProtocolError);
+  probe_ = XOpenDisplay(server_.displayName().c_str());
+}
+
+DesktopProgram::~DesktopProgram() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (probe_) XCloseDisplay(probe_);
+  if (!root_.empty()) removeTree(root_);
+}
+
+void DesktopProgram::writeRootFile(const std::string& relativePath, const std::string& content) {
+  std::string path = root_ + "/root/" + relativePath;
+  for (size_t slash = path.find('/', root_.size() + 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
+    mkdir(path.substr(0, slash).c_str(), 0755);
+  }
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+bool DesktopProgram::rootFileExists(const std::string& relativePath) const {
+  struct stat info {};
+  return stat((root_ + "/root/" + relativePath).c_str(), &info) == 0;
+}
+
+bool DesktopProgram::start() {
+  static int started = 0;
+  pid_ = server_.spawn({program_}, {{"SUMORA_DISPLAY", "x11"},
+                                    {"SUMORA_ROOT", root_ + "/root"},
+                                    {"SUMORA_DUMP", dumpPath_},
+                                    {"SUMORA_SESSION", "x11-test-" + std::to_string(getpid()) +
+                                                           "-" + std::to_string(++started)}});
+  return pid_ > 0;
+}
+
+Json DesktopProgram::dump() {
+  unlink(dumpPath_.c_str());
+  if (pid_ <= 0 || kill(pid_, SIGUSR1) != 0) return Json{};
+  auto deadline = Clock::now() + kPatience;
+  while (Clock::now() < deadline) {
+    // The file appears whole (it is renamed into place) or not at all.
+    std::ifstream file(dumpPath_, std::ios::binary);
+    if (file) {
+      std::stringstream content;
+      content << file.rdbuf();
+      std::string error;
+      return Json::parse(content.str(), &error);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return Json{};
+}
+
+Json DesktopProgram::dumpUntil(const std::function<bool(const Json&)>& condition) {
+  auto deadline = Clock::now() + kPatience;
+  Json last;
+  while (Clock::now() < deadline) {
+    last = dump();
+    if (last.kind == Json::Kind::Object && condition(last)) return last;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return last;
+}
+
+int DesktopProgram::waitForExit() {
+  auto deadline = Clock::now() + kPatience;
+  while (pid_ > 0 && Clock::now() < deadline) {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return -1;
+}
+
+::Window DesktopProgram::findWindow(const std::string& title, bool unmanaged) {
+  ::Window rootReturn, parent, *children = nullptr;
+  unsigned count = 0;
+  ::Window found = 0;
+  XSync(probe_, False);
+  XQueryTree(probe_, DefaultRootWindow(probe_), &rootReturn, &parent, &children, &count);
+  // Children come bottom to top: the last match is the front-most.
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(probe_, children[i], &attributes) ||
+        attributes.map_state != IsViewable || (attributes.override_redirect != 0) != unmanaged) {
+      continue;
+    }
+    char* name = nullptr;
+    std::string windowTitle;
+    if (XFetchName(probe_, children[i], &name) && name) {
+      windowTitle = name;
+      XFree(name);
+    }
+    if (windowTitle == title) found = children[i];
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+::Window DesktopProgram::waitForWindow(const std::string& title, bool unmanaged) {
+  auto deadline = Clock::now() + kPatience;
+  while (Clock::now() < deadline) {
+    if (::Window w = findWindow(title, unmanaged)) {
+      // A window the program has just mapped may not be painted yet.
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      return w;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return 0;
+}
+
+bool DesktopProgram::waitUntilGone(::Window window) {
+  auto deadline = Clock::now() + kPatience;
+  while (Clock::now() < deadline) {
+    XWindowAttributes attributes{};
+    XSync(probe_, False);
+    if (!XGetWindowAttributes(probe_, window, &attributes) || attributes.map_state != IsViewable) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+void DesktopProgram::windowSize(::Window window, int* width, int* height, int* x, int* y) {
+  ::Window rootReturn, child;
+  int wx = 0, wy = 0;
+  unsigned w = 0, h = 0, border = 0, depth = 0;
+  XGetGeometry(probe_, window, &rootReturn, &wx, &wy, &w, &h, &border, &depth);
+  XTranslateCoordinates(probe_, window, rootReturn, 0, 0, &wx, &wy, &child);
+  *width = static_cast<int>(w);
+  *height = static_cast<int>(h);
+  if (x) *x = wx;
+  if (y) *y = wy;
+}
+
+namespace {
+
+std::vector<PixelRun> runsOf(const std::vector<bool>& inked, int offset, int joinGap) {
+  std::vector<PixelRun> runs;
+  for (int i = 0; i < static_cast<int>(inked.size()); ++i) {
+    if (!inked[static_cast<size_t>(i)]) continue;
+    if (!runs.empty() && i + offset - runs.back().last <= joinGap + 1) {
+      runs.back().last = i + offset;
+    } else {
+      runs.push_back(PixelRun{i + offset, i + offset});
+    }
+  }
+  return runs;
+}
+
+}  // namespace
+
+std::vector<PixelRun> DesktopProgram::rowRuns(::Window window, int y,
+                                         const std::function<bool(unsigned long)>& ink,
+                                         int joinGap) {
+  int width = 0, height = 0;
+  windowSize(window, &width, &height);
+  XImage* image = XGetImage(probe_, window, 0, y, static_cast<unsigned>(width), 1, AllPlanes, ZPixmap);
+  if (!image) return {};
+  std::vector<bool> inked(static_cast<size_t>(width));
+  for (int x = 0; x < width; ++x) inked[static_cast<size_t>(x)] = ink(XGetPixel(image, x, 0) & 0xFFFFFF);
+  XDestroyImage(image);
+  return runsOf(inked, 0, joinGap);
+}
+
+std::vector<PixelRun> DesktopProgram::columnRuns(::Window window, int x, int fromY, int toY,
+                                            const std::function<bool(unsigned long)>& ink,
+                                            int joinGap) {
+  if (toY <= fromY) return {};
+  XImage* image = XGetImage(probe_, window, x, fromY, 1, static_cast<unsigned>(toY - fromY),
+                            AllPlanes, ZPixmap);
+  if (!image) return {};
+  std::vector<bool> inked(static_cast<size_t>(toY - fromY));
+  for (int y = 0; y < toY - fromY; ++y) inked[static_cast<size_t>(y)] = ink(XGetPixel(image, 0, y) & 0xFFFFFF);
+  XDestroyImage(image);
+  return runsOf(inked, fromY, joinGap);
+}
+
+std::vector<PixelRun> DesktopProgram::inkBands(::Window window) {
+  int width = 0, height = 0;
+  windowSize(window, &width, &height);
+  // Inside the popup's border and shadow; rows with ink in any column of that part.
+  int left = 4, right = width - 8, top = 3, bottom = height - 5;
+  if (right <= left || bottom <= top) return {};
+  XImage* image = XGetImage(probe_, window, left, top, static_cast<unsigned>(right - left),
+                            static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap);
+  if (!image) return {};
+  std::vector<bool> inked(static_cast<size_t>(bottom - top));
+  for (int y = 0; y < bottom - top; ++y) {
+    for (int x = 0; x < right - left && !inked[static_cast<size_t>(y)]; ++x) {
+      inked[static_cast<size_t>(y)] = !isWhite(XGetPixel(image, x, y) & 0xFFFFFF);
+    }
+  }
+  XDestroyImage(image);
+  // Letters such as 'i' leave a gap of a row or two inside one line of text.
+  return runsOf(inked, top, 2);
+}
+
+int DesktopProgram::xdotool(const std::vector<std::string>& arguments) {
+  std::vector<std::string> command = {"xdotool"};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return server_.run(command);
+}
+
+void DesktopProgram::clickAt(::Window window, int x, int y, int button) {
+  xdotool({"mousemove", "--window", std::to_string(window), std::to_string(x), std::to_string(y),
+           "click", std::to_string(button)});
+}
+
+void DesktopProgram::askToClose(::Window window) {
+  XEvent close{};
+  close.xclient.type = ClientMessage;
+  close.xclient.window = window;
+  close.xclient.message_type = XInternAtom(probe_, "WM_PROTOCOLS", False);
+  close.xclient.format = 32;
+  close.xclient.data.l[0] = static_cast<long>(XInternAtom(probe_, "WM_DELETE_WINDOW", False));
+  close.xclient.data.l[1] = CurrentTime;
+  XSendEvent(probe_, window, False, NoEventMask, &close);
+  XFlush(probe_);
+}
+
+bool isWhite(unsigned long pixel) { return (pixel & 0xFFFFFF) == 0xFFFFFF; }
+
+const Json* mainWindowIn(const Json& dump, const std::string& className) {
+  for (const Json& window : dump["windows"].items) {
+    if (window["class"].text == className) return &window;
+  }
+  return nullptr;
+}
+
+std::string entryLineOf(const Json& calculator) {
+  for (const Json& child : calculator["children"].items) {
+    if (child["class"].text == "Static") return child["text"].text;
+  }
+  return "(no entry line)";
+}
+
+std::vector<std::string> tapeLinesOf(const Json& calculator, bool visibleOnly) {
+  std::vector<std::string> lines;
+  for (const Json& child : calculator["children"].items) {
+    if (child["class"].text != "ListBox") continue;
+    for (const Json& item : child["items"].items) {
+      if (visibleOnly && !item["visible"].boolean) continue;
+      std::string line;
+      for (const Json& run : item["runs"].items) line += run["text"].text;
+      lines.push_back(trimmed(line));
+    }
+  }
+  return lines;
+}
+
+namespace {
+
+const Json* findItem(const Json& items, int id) {
+  for (const Json& item : items.items) {
+    if (item["id"].kind == Json::Kind::Number && item["id"].integer() == id) return &item;
+    if (const Json* inner = findItem(item["items"], id)) return inner;
+  }
+  return nullptr;
+}
+
+bool findButton(const Json& window, int id) {
+  for (const Json& child : window["children"].items) {
+    if (child["class"].text == "Button" && child["id"].integer() == id) return true;
+    if (findButton(child, id)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+const Json* menuItem(const Json& window, int id) { return findItem(window["menu"], id); }
+
+bool hasBarButton(const Json& window, int id) {
+  for (const Json& child : window["children"].items) {
+    if (child["class"].text == "#32770" && findButton(child, id)) return true;
+  }
+  return false;
+}
+
+}  // namespace platform::x11::testing

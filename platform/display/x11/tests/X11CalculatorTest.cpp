@@ -1,0 +1,299 @@
+// The calculator on a real X server: typed keys, menu choices by mouse and by Alt keys, the
+// frame resized from outside, a message box answered by clicks, focus leaving an open menu.
+// Each test starts its own Xvfb and the real `sumora` with a fresh root; no window manager
+// runs, so a resize is the configure request any client may make. Screenshots go to the
+// x11-screenshots folder beside the test program.
+#include <gmock/gmock.h>
+
+#include "platform/display/x11/tests/DesktopProgram.h"
+
+#include <sys/stat.h>
+
+#include <thread>
+
+#ifdef SUMORA_X11_TEST_SUMORA
+
+namespace platform::x11::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+constexpr const char* kCaption = "Maevo's Sumora";
+// Command ids of the calculator's menu.
+constexpr int kTapeItem = 211;
+constexpr int kMemoryItem = 213;
+constexpr int kNumberPadItem = 217;
+// Buttons of the bars ("7" of the number pad, "MS" of the memory bar).
+constexpr int kSevenButton = 55;
+constexpr int kMemoryStoreButton = 83;
+
+bool isButtonFace(unsigned long pixel) { return pixel == 0xC0C0C0; }
+bool isInk(unsigned long pixel) { return !isWhite(pixel); }
+
+class CalculatorOnTheDesktop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    server_ = XvfbServer::start({}, &error);
+    ASSERT_TRUE(server_) << error;
+  }
+
+  void launch(const std::string& settings = "") {
+    program_ = std::make_unique<DesktopProgram>(*server_, SUMORA_X11_TEST_SUMORA);
+    if (!settings.empty()) program_->writeRootFile("drive_c/WINDOWS/sumora.ini", settings);
+    ASSERT_TRUE(program_->start());
+    main_ = program_->waitForWindow(kCaption);
+    ASSERT_NE(main_, 0u) << "the calculator's window never appeared";
+    Json ready = calculatorUntil([](const Json& calculator) { return calculator["active"].boolean; });
+    ASSERT_TRUE(ready["active"].boolean) << "the calculator never became active";
+  }
+
+  // The calculator's window in the dump once the condition holds (else the last one seen).
+  Json calculatorUntil(const std::function<bool(const Json&)>& condition) {
+    Json found;
+    program_->dumpUntil([&](const Json& dump) {
+      const Json* calculator = mainWindowIn(dump, "Sumora");
+      if (!calculator) return false;
+      found = *calculator;
+      return condition(found);
+    });
+    return found;
+  }
+
+  void screenshot(const std::string& name) {
+    std::string path = screenshotFolder() + "/" + name + ".png";
+    EXPECT_TRUE(server_->saveScreenshot(path)) << path;
+  }
+
+  // The titles of the menu bar, as the user sees them: groups of ink along the bar's middle.
+  std::vector<PixelRun> menuTitles() { return program_->rowRuns(main_, 8, isInk, 6); }
+
+  // The unmanaged window (a menu) in front of all others, once it is not `besides`.
+  ::Window frontMenu(::Window besides = 0) {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+      ::Window menu = program_->findWindow("", true);
+      if (menu && menu != besides) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        return menu;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return 0;
+  }
+
+  // Clicks the index-th line (items and separators alike) of an open menu.
+  void chooseLine(::Window menu, size_t index) {
+    std::vector<PixelRun> lines = program_->inkBands(menu);
+    ASSERT_GT(lines.size(), index) << "the menu shows fewer lines";
+    int width = 0, height = 0;
+    program_->windowSize(menu, &width, &height);
+    program_->clickAt(menu, width / 3, lines[index].middle());
+  }
+
+  // The push buttons of a box, left to right: runs of button face along the first row (from
+  // the box's middle down) that crosses that many buttons, which is above their labels (a
+  // default button's thicker border starts its face a row lower than the others).
+  std::vector<PixelRun> boxButtons(::Window box, size_t count) {
+    int width = 0, height = 0;
+    program_->windowSize(box, &width, &height);
+    for (int y = height / 2; y < height; ++y) {
+      std::vector<PixelRun> runs;
+      for (const PixelRun& run : program_->rowRuns(box, y, isButtonFace, 0)) {
+        if (run.last - run.first >= 20) runs.push_back(run);
+      }
+      if (runs.size() == count) return runs;
+    }
+    return {};
+  }
+
+  std::unique_ptr<XvfbServer> server_;
+  std::unique_ptr<DesktopProgram> program_;
+  ::Window main_ = 0;
+};
+
+TEST_F(CalculatorOnTheDesktop, TypingReachesTheEngineAndTheTape) {
+  launch();
+  ASSERT_EQ(program_->xdotool({"type", "--delay", "30", "12+30="}), 0);
+  Json calculator = calculatorUntil([](const Json& c) { return tapeLinesOf(c).size() >= 3; });
+  EXPECT_EQ(entryLineOf(calculator), "42");
+  EXPECT_THAT(tapeLinesOf(calculator), ElementsAre("12 +", "30 =", "42 T"));
+
+  // '*' is the multiplication key and Enter the equals key, from the main keyboard and the
+  // keypad alike.
+  ASSERT_EQ(program_->xdotool({"type", "--delay", "30", "7*6"}), 0);
+  ASSERT_EQ(program_->xdotool({"key", "--delay", "30", "Return", "KP_Add", "KP_Enter"}), 0);
+  calculator = calculatorUntil([](const Json& c) {
+    std::vector<std::string> lines = tapeLinesOf(c);
+    return !lines.empty() && lines.back() == "84 T";
+  });
+  // After 7*6 Enter (42), + and the keypad's Enter double it; a blank line follows each total.
+  EXPECT_THAT(tapeLinesOf(calculator),
+              ElementsAreArray({"12 +", "30 =", "42 T", "", "7 x", "6 =", "42 T", "", "42 +",
+                                "42 =", "84 T"}));
+  EXPECT_EQ(entryLineOf(calculator), "84");
+  screenshot("calculator-typed");
+}
+
+TEST_F(CalculatorOnTheDesktop, TheGermanDecimalCommaComesThroughTheLayout) {
+  ASSERT_EQ(server_->run({"setxkbmap", "-layout", "de"}), 0);
+  launch();
+  // The comma of a German keyboard's main block is what the calculator maps to its decimal
+  // point.
+  ASSERT_EQ(program_->xdotool({"type", "--delay", "30", "1,5+1="}), 0);
+  Json calculator = calculatorUntil([](const Json& c) { return tapeLinesOf(c).size() >= 3; });
+  EXPECT_EQ(entryLineOf(calculator), "2.5");
+  EXPECT_THAT(tapeLinesOf(calculator), ElementsAre("1.5 +", "1 =", "2.5 T"));
+}
+
+TEST_F(CalculatorOnTheDesktop, AMenuChoiceByAltKeysTogglesTheNumberPad) {
+  launch();
+  Json before = calculatorUntil([](const Json&) { return true; });
+  const Json* item = menuItem(before, kNumberPadItem);
+  ASSERT_TRUE(item);
+  bool shown = (*item)["checked"].boolean;
+  ASSERT_EQ(hasBarButton(before, kSevenButton), shown);
+
+  // Configure, Components, Number Pad by their access letters.
+  ASSERT_EQ(program_->xdotool({"key", "--delay", "80", "alt+c", "c", "n"}), 0);
+  Json after = calculatorUntil([&](const Json& c) {
+    const Json* toggled = menuItem(c, kNumberPadItem);
+    return toggled && (*toggled)["checked"].boolean != shown;
+  });
+  EXPECT_EQ((*menuItem(after, kNumberPadItem))["checked"].boolean, !shown);
+  EXPECT_EQ(hasBarButton(after, kSevenButton), !shown);
+  EXPECT_EQ(program_->findWindow("", true), 0u) << "the menu closed after the choice";
+}
+
+TEST_F(CalculatorOnTheDesktop, AMenuChoiceByMouseTogglesTheMemoryBar) {
+  launch();
+  Json before = calculatorUntil([](const Json&) { return true; });
+  ASSERT_TRUE(menuItem(before, kMemoryItem));
+  bool shown = (*menuItem(before, kMemoryItem))["checked"].boolean;
+
+  std::vector<PixelRun> titles = menuTitles();
+  ASSERT_EQ(titles.size(), 4u) << "File, Edit, Configure, Help";
+  program_->clickAt(main_, titles[2].middle(), 8);
+  ::Window configure = frontMenu();
+  ASSERT_NE(configure, 0u) << "Configure did not open";
+  screenshot("calculator-menu");
+  chooseLine(configure, 0);  // Components
+  ::Window components = frontMenu(configure);
+  ASSERT_NE(components, 0u) << "Components did not open";
+  EXPECT_EQ(program_->inkBands(components).size(), 7u) << "the seven components";
+  chooseLine(components, 1);  // Memory
+
+  Json after = calculatorUntil([&](const Json& c) {
+    const Json* toggled = menuItem(c, kMemoryItem);
+    return toggled && (*toggled)["checked"].boolean != shown;
+  });
+  EXPECT_EQ((*menuItem(after, kMemoryItem))["checked"].boolean, !shown);
+  EXPECT_EQ(hasBarButton(after, kMemoryStoreButton), !shown);
+  EXPECT_TRUE(program_->waitUntilGone(components));
+}
+
+TEST_F(CalculatorOnTheDesktop, ResizingFromOutsideKeepsTheWidthAndFitsTheTape) {
+  launch();
+  ASSERT_EQ(program_->xdotool({"type", "--delay", "20", "1+2+3+4+5+6+7+8+9+10+11+12+13="}), 0);
+  Json calculator = calculatorUntil([](const Json& c) { return tapeLinesOf(c).size() >= 14; });
+  int width = 0, height = 0;
+  program_->windowSize(main_, &width, &height);
+  int frameWidth = calculator["width"].integer();
+  size_t visibleLines = tapeLinesOf(calculator, true).size();
+
+  ASSERT_EQ(program_->xdotool({"windowsize", std::to_string(main_), "500",
+                               std::to_string(height + 200)}),
+            0);
+  Json taller = calculatorUntil([&](const Json& c) {
+    return tapeLinesOf(c, true).size() > visibleLines;
+  });
+  EXPECT_GT(tapeLinesOf(taller, true).size(), visibleLines);
+  EXPECT_EQ(taller["width"].integer(), frameWidth) << "the calculator's width is fixed";
+  int tallWidth = 0, tallHeight = 0;
+  program_->windowSize(main_, &tallWidth, &tallHeight);
+  EXPECT_EQ(tallWidth, width) << "the X window went back to the fixed width";
+  EXPECT_GT(tallHeight, height);
+  screenshot("calculator-taller");
+
+  // Smaller than one tape line: the tape goes, and so does its check mark.
+  ASSERT_EQ(program_->xdotool({"windowsize", std::to_string(main_), "100", "40"}), 0);
+  Json small = calculatorUntil([](const Json& c) {
+    const Json* tape = menuItem(c, kTapeItem);
+    return tape && !(*tape)["checked"].boolean;
+  });
+  EXPECT_FALSE((*menuItem(small, kTapeItem))["checked"].boolean);
+  EXPECT_TRUE(tapeLinesOf(small, true).empty());
+  int smallWidth = 0, smallHeight = 0;
+  program_->windowSize(main_, &smallWidth, &smallHeight);
+  EXPECT_EQ(smallWidth, width);
+  EXPECT_GT(smallHeight, 40) << "held at the calculator's minimum height";
+  EXPECT_EQ(entryLineOf(small), "91");
+}
+
+TEST_F(CalculatorOnTheDesktop, TheSaveQuestionIsAnsweredByClicks) {
+  launch("[Sumora]\nExit Style=2\n");
+  ASSERT_EQ(program_->xdotool({"type", "--delay", "30", "5+"}), 0);
+  calculatorUntil([](const Json& c) { return !tapeLinesOf(c).empty(); });
+
+  for (const char* answer : {"Cancel", "No"}) {
+    program_->askToClose(main_);
+    // The box is the front window of the dump; the X window carries its caption.
+    std::string caption;
+    program_->dumpUntil([&](const Json& dump) {
+      for (const Json& window : dump["windows"].items) {
+        for (const Json& child : window["children"].items) {
+          if (child["text"].text == "Do you want to save the current tape before proceeding?") {
+            caption = window["caption"].text;
+            return true;
+          }
+        }
+      }
+      return false;
+    });
+    ASSERT_FALSE(caption.empty()) << "no question was asked";
+    ::Window box = program_->waitForWindow(caption);
+    ASSERT_NE(box, 0u);
+    if (std::string(answer) == "Cancel") screenshot("calculator-question");
+    std::vector<PixelRun> buttons = boxButtons(box, 3);
+    ASSERT_EQ(buttons.size(), 3u) << "Yes, No and Cancel";
+    int width = 0, height = 0;
+    program_->windowSize(box, &width, &height);
+    std::vector<PixelRun> faces = program_->columnRuns(box, buttons[0].middle(), 0, height,
+                                                  isButtonFace, 2);
+    ASSERT_FALSE(faces.empty());
+    int y = faces.back().middle();
+    program_->clickAt(box, std::string(answer) == "Cancel" ? buttons[2].middle() : buttons[1].middle(), y);
+    ASSERT_TRUE(program_->waitUntilGone(box)) << answer;
+    if (std::string(answer) == "Cancel") {
+      Json still = calculatorUntil([](const Json& c) { return c["enabled"].boolean; });
+      EXPECT_THAT(tapeLinesOf(still), ElementsAre("5 +")) << "Cancel keeps the program and its tape";
+    }
+  }
+  EXPECT_EQ(program_->waitForExit(), 0) << "No closes the program";
+  EXPECT_FALSE(program_->rootFileExists("drive_c/WINDOWS/TAPE.SR")) << "and saves nothing";
+}
+
+TEST_F(CalculatorOnTheDesktop, AnOpenMenuClosesWhenTheWindowLosesTheFocus) {
+  launch();
+  ASSERT_EQ(program_->xdotool({"key", "alt+c"}), 0);
+  ::Window menu = frontMenu();
+  ASSERT_NE(menu, 0u);
+  // Another client takes the focus, as when the user clicks another program.
+  ::Display* other = program_->x();
+  XSetWindowAttributes attributes{};
+  ::Window elsewhere = XCreateWindow(other, DefaultRootWindow(other), 700, 700, 80, 80, 0,
+                                     CopyFromParent, InputOutput, CopyFromParent, 0, &attributes);
+  XMapWindow(other, elsewhere);
+  XSync(other, False);
+  ASSERT_NE(program_->waitForWindow(""), 0u);
+  XSetInputFocus(other, elsewhere, RevertToParent, CurrentTime);
+  XSync(other, False);
+  EXPECT_TRUE(program_->waitUntilGone(menu));
+  Json calculator = calculatorUntil([](const Json& c) { return !c["active"].boolean; });
+  EXPECT_FALSE(calculator["active"].boolean);
+}
+
+}  // namespace
+}  // namespace platform::x11::testing
+
+#endif  // SUMORA_X11_TEST_SUMORA
