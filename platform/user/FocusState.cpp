@@ -8,7 +8,7 @@ namespace platform {
 HWND FocusState::activate(HWND window, int state) {
   HWND previous = active_;
   if (window == active_ || activating_) return previous;
-  Window* target = findWindow(window);
+  std::shared_ptr<Window> target = holdWindow(window);
   if (window && (!target || target->isChild())) return previous;
   activating_ = true;
   if (previous && platform::menus::menuLoopActive()) platform::menus::cancelMenuLoop();
@@ -18,7 +18,8 @@ HWND FocusState::activate(HWND window, int state) {
     sendTo(previous, WM_ACTIVATE, WA_INACTIVE, MAKELPARAM(window, minimized));
     if (!window) sendTo(previous, WM_ACTIVATEAPP, FALSE, 0);
   }
-  active_ = window;
+  // The window may have gone while the old one was told.
+  active_ = (target && target->alive) ? window : 0;
   if (target && target->alive) {
     auto& order = windowSystem().topLevels;
     std::erase(order, window);

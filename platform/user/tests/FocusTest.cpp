@@ -43,6 +43,22 @@ TEST_F(FocusTest, DestroyingTheFocusedChildLeavesTheFocusWithItsParent) {
   EXPECT_EQ(GetActiveWindow(), main);
 }
 
+TEST_F(FocusTest, TheWindowBeingActivatedMayBeDestroyedByTheOneLosingActivation) {
+  HWND a = topLevel("A", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  HWND b = topLevel("B", WS_OVERLAPPEDWINDOW);
+  ShowWindow(b, SW_SHOWNA);
+  recorder_.answer = [a, b](HWND window, UINT message, WPARAM wParam, LPARAM, LRESULT* result) {
+    if (window != a || message != WM_ACTIVATE || LOWORD(wParam) != WA_INACTIVE) return false;
+    DestroyWindow(b);
+    *result = 0;
+    return true;
+  };
+  SetActiveWindow(b);
+  EXPECT_FALSE(IsWindow(b));
+  EXPECT_NE(GetActiveWindow(), b);
+  EXPECT_NE(GetFocus(), b);
+}
+
 TEST_F(FocusTest, ActivationMessagesCarryTheOtherWindow) {
   HWND a = topLevel("A", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
   HWND b = topLevel("B", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
