@@ -121,6 +121,7 @@ class X11Display final : public Display {
     // up-down pairs unless asked not to.
     XkbSetDetectableAutoRepeat(x_, True, nullptr);
     openInputMethod();
+    calibrateClock();
     detectWindowManager();
     dotsPerInch_ = readDotsPerInch();
     programName_ = readProgramName();
@@ -159,6 +160,7 @@ class X11Display final : public Display {
 
  private:
   void openInputMethod();
+  void calibrateClock();
   void detectWindowManager();
   int readDotsPerInch();
   static std::string readProgramName();
@@ -231,6 +233,25 @@ void X11Display::openInputMethod() {
     if (inputMethod_) break;
   }
   std::setlocale(LC_CTYPE, previous.c_str());
+}
+
+// The server stamps events with a clock of its own. One round trip at the start, whose answer
+// carries the server's time and has waited for nothing, relates that clock to ours.
+void X11Display::calibrateClock() {
+  XSetWindowAttributes attributes{};
+  attributes.event_mask = PropertyChangeMask;
+  ::Window clockWindow = XCreateWindow(x_, root_, -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent,
+                                       CWEventMask, &attributes);
+  Atom stamp = XInternAtom(x_, "_SUMORA_CLOCK", False);
+  XChangeProperty(x_, clockWindow, stamp, XA_STRING, 8, PropModeAppend, nullptr, 0);
+  XEvent event;
+  XWindowEvent(x_, clockWindow, PropertyChangeMask, &event);
+  if (!lost_) {
+    serverToLocal_ = static_cast<long>(monotonicMilliseconds()) -
+                     static_cast<long>(static_cast<DWORD>(event.xproperty.time));
+    haveClockOffset_ = true;
+  }
+  XDestroyWindow(x_, clockWindow);
 }
 
 void X11Display::detectWindowManager() {
@@ -704,16 +725,19 @@ void X11Display::setCursor(LPCSTR standardCursor) {
 }
 
 DWORD X11Display::localTimeOf(Time serverTime) {
-  // The server's clock counts milliseconds from an origin of its own. Event times are mapped
-  // onto the local clock by the smallest difference seen, so the spacing of two clicks stays
-  // as the user made it even when the events are read late.
+  // Event times are mapped onto the local clock by the difference measured at the start, so
+  // the spacing of two clicks stays as the user made it even when the events are read late.
+  // A smaller difference seen later means the first measure had waited: it is taken instead.
   DWORD local = monotonicMilliseconds();
   long offset = static_cast<long>(local) - static_cast<long>(static_cast<DWORD>(serverTime));
   if (!haveClockOffset_ || offset < serverToLocal_) {
     serverToLocal_ = offset;
     haveClockOffset_ = true;
   }
-  DWORD mapped = static_cast<DWORD>(static_cast<long>(static_cast<DWORD>(serverTime)) + serverToLocal_);
+  DWORD mapped =
+      static_cast<DWORD>(static_cast<long>(static_cast<DWORD>(serverTime)) + serverToLocal_);
+  // The server's clock may run a little ahead of ours; an event never comes from the future.
+  if (static_cast<int32_t>(mapped - local) > 0) mapped = local;
   return mapped ? mapped : 1;
 }
 

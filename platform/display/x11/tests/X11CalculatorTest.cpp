@@ -7,8 +7,13 @@
 
 #include "platform/display/x11/tests/DesktopProgram.h"
 
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <thread>
 
 #ifdef SUMORA_X11_TEST_SUMORA
@@ -253,6 +258,9 @@ TEST_F(CalculatorOnTheDesktop, TheSaveQuestionIsAnsweredByClicks) {
     ASSERT_FALSE(caption.empty()) << "no question was asked";
     ::Window box = program_->waitForWindow(caption);
     ASSERT_NE(box, 0u);
+    ::Window owner = 0;
+    EXPECT_TRUE(XGetTransientForHint(program_->x(), box, &owner));
+    EXPECT_EQ(owner, main_) << "the box belongs to the calculator's window";
     if (std::string(answer) == "Cancel") screenshot("calculator-question");
     std::vector<PixelRun> buttons = boxButtons(box, 3);
     ASSERT_EQ(buttons.size(), 3u) << "Yes, No and Cancel";
@@ -273,6 +281,47 @@ TEST_F(CalculatorOnTheDesktop, TheSaveQuestionIsAnsweredByClicks) {
   EXPECT_FALSE(program_->rootFileExists("drive_c/WINDOWS/TAPE.SR")) << "and saves nothing";
 }
 
+TEST_F(CalculatorOnTheDesktop, TheWindowTellsTheDesktopWhatItIs) {
+  launch();
+  ::Display* x = program_->x();
+  XClassHint classHint{};
+  ASSERT_TRUE(XGetClassHint(x, main_, &classHint));
+  EXPECT_STREQ(classHint.res_name, "sumora");
+  EXPECT_STREQ(classHint.res_class, "Sumora");
+  XFree(classHint.res_name);
+  XFree(classHint.res_class);
+
+  // The program's own icon, 32 by 32, for task bars and switchers.
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  ASSERT_EQ(XGetWindowProperty(x, main_, XInternAtom(x, "_NET_WM_ICON", False), 0, 4096, False,
+                               XA_CARDINAL, &type, &format, &count, &after, &data),
+            Success);
+  ASSERT_TRUE(data);
+  const long* icon = reinterpret_cast<long*>(data);
+  ASSERT_EQ(count, 2u + 32u * 32u);
+  EXPECT_EQ(icon[0], 32);
+  EXPECT_EQ(icon[1], 32);
+  bool drawn = false;
+  for (unsigned long i = 2; i < count; ++i) drawn = drawn || (icon[i] >> 24) != 0;
+  EXPECT_TRUE(drawn) << "the icon is not empty";
+  XFree(data);
+
+  // Its width is fixed; its height may grow but not shrink below the bars.
+  XSizeHints hints{};
+  long supplied = 0;
+  ASSERT_TRUE(XGetWMNormalHints(x, main_, &hints, &supplied));
+  int width = 0, height = 0;
+  program_->windowSize(main_, &width, &height);
+  EXPECT_EQ(hints.min_width, width);
+  EXPECT_EQ(hints.max_width, width);
+  EXPECT_GT(hints.min_height, 0);
+  EXPECT_LT(hints.min_height, height);
+  EXPECT_TRUE(hints.flags & USPosition) << "the position from the settings holds";
+}
+
 TEST_F(CalculatorOnTheDesktop, AnOpenMenuClosesWhenTheWindowLosesTheFocus) {
   launch();
   ASSERT_EQ(program_->xdotool({"key", "alt+c"}), 0);
@@ -291,6 +340,32 @@ TEST_F(CalculatorOnTheDesktop, AnOpenMenuClosesWhenTheWindowLosesTheFocus) {
   EXPECT_TRUE(program_->waitUntilGone(menu));
   Json calculator = calculatorUntil([](const Json& c) { return !c["active"].boolean; });
   EXPECT_FALSE(calculator["active"].boolean);
+}
+
+// Without any display the program cannot run; it says so in one line instead of failing later.
+TEST(CalculatorWithoutADisplay, SaysSoInOneLineAndFails) {
+  struct Row {
+    const char* environment;
+    const char* message;
+  } rows[] = {
+      {"", "No display: set DISPLAY"},
+      {"SUMORA_DISPLAY=x11 DISPLAY=:987654", "No display: cannot open the X display \":987654\""},
+  };
+  char folder[] = "/tmp/sumora-x11-XXXXXX";
+  ASSERT_TRUE(mkdtemp(folder));
+  std::string errors = std::string(folder) + "/errors.txt";
+  for (const Row& row : rows) {
+    std::string command = std::string("env -u DISPLAY -u SUMORA_DISPLAY SUMORA_ROOT=") + folder +
+                          " " + row.environment + " " + SUMORA_X11_TEST_SUMORA + " 2>" + errors;
+    int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << row.environment;
+    std::ifstream file(errors);
+    std::string first, second;
+    std::getline(file, first);
+    EXPECT_NE(first.find(row.message), std::string::npos) << first;
+    EXPECT_FALSE(std::getline(file, second)) << "one line only: " << second;
+  }
+  std::system((std::string("rm -rf ") + folder).c_str());
 }
 
 }  // namespace

@@ -35,6 +35,8 @@ class RecordingEvents : public DisplayEvents {
  public:
   std::vector<std::string> log;
   std::function<void(HWND, const RECT&)> onFrame;
+  Display* display = nullptr;
+  std::vector<DWORD> mouseTimes;  // the display's clock as each mouse event arrived
 
   void keyEvent(HWND, bool down, UINT virtualKey, bool altDown) override {
     log.push_back(format("key %s %02X%s", down ? "down" : "up", virtualKey, altDown ? " alt" : ""));
@@ -43,6 +45,7 @@ class RecordingEvents : public DisplayEvents {
     log.push_back(format("char %02X%s", character, altDown ? " alt" : ""));
   }
   void mouseEvent(HWND, UINT message, POINT where, UINT keyState) override {
+    if (display) mouseTimes.push_back(display->now());
     log.push_back(format("mouse %04X %d,%d %08X", message, where.x, where.y, keyState));
   }
   void focusEvent(HWND, bool gained) override { log.push_back(gained ? "focus in" : "focus out"); }
@@ -483,6 +486,26 @@ TEST_F(X11DisplayTest, MouseButtonsMotionAndWheelAreReportedInFrameCoordinates) 
                            "mouse 0200 " + at(40, 50) + " 00000001",
                            "mouse 0202 " + at(40, 50) + " 00000000",
                        }));
+}
+
+TEST_F(X11DisplayTest, ClicksKeepTheirSpacingWhenReadTogether) {
+  ::Window xid = showMain();
+  events_.display = display_.get();
+  // Nothing is read while xdotool clicks twice, 400 ms apart: both presses then arrive in one
+  // burst, and only their own times tell the core (which decides double clicks by the clock)
+  // how far apart the user made them.
+  ASSERT_EQ(xdotool({"mousemove", "--window", std::to_string(xid), "10", "10", "click",
+                     "--repeat", "2", "--delay", "400", "1"}),
+            0);
+  ASSERT_TRUE(pumpUntil([&] { return events_.only("mouse").size() >= 4; }));
+  std::vector<std::string> mouse = events_.only("mouse");
+  std::vector<DWORD> downs;
+  for (size_t i = 0; i < mouse.size() && i < events_.mouseTimes.size(); ++i) {
+    if (mouse[i].rfind("mouse 0201", 0) == 0) downs.push_back(events_.mouseTimes[i]);
+  }
+  ASSERT_EQ(downs.size(), 2u);
+  EXPECT_GE(downs[1] - downs[0], 350u);
+  EXPECT_LE(downs[1], display_->now()) << "an event's time never lies ahead of the clock";
 }
 
 TEST_F(X11DisplayTest, FocusFollowsTheServer) {
