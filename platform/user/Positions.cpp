@@ -195,7 +195,11 @@ void applyPosition(HWND handle, HWND insertAfter, int x, int y, int cx, int cy, 
   }
 
   if (!moved && !(newClient.left != oldClient.left || newClient.top != oldClient.top)) pos.flags |= clientDidNotMove;
-  if (!clientChanged) pos.flags |= clientDidNotSize;
+  // WM_SIZE only when the client's size really changed: a redrawn menu bar (SWP_FRAMECHANGED
+  // from DrawMenuBar) must not make a program lay itself out again.
+  bool clientResized = (newClient.right - newClient.left) != (oldClient.right - oldClient.left) ||
+                       (newClient.bottom - newClient.top) != (oldClient.bottom - oldClient.top);
+  if (!clientResized) pos.flags |= clientDidNotSize;
   sendTo(handle, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
   if (!w->alive) return;
   if (topLevel && !(flags & SWP_NOACTIVATE) && isActivatable(*w) && !(flags & SWP_HIDEWINDOW))

@@ -64,7 +64,10 @@ class HeadlessDisplay : public Display {
   void clearBeeps() { beeps_ = 0; }
 
   // Input, delivered to the window manager at the next pumpEvents (the next GetMessage or
-  // PeekMessage that finds the queue empty). Coordinates are relative to the window's frame.
+  // PeekMessage that finds the queue empty). Coordinates are relative to the window's frame
+  // where it stands when the event arrives (a pointer that stays put while the window moves
+  // under it has new coordinates). Time does not pass between fed events: two clicks in a row
+  // are a double click unless the clock is advanced between them.
   void feedKey(HWND window, bool down, UINT virtualKey, bool altDown = false);
   void feedChar(HWND window, BYTE character, bool altDown = false);
   // A key pressed and released that types character (0: none), as a keyboard does.

@@ -107,6 +107,10 @@ TEST_F(MessageOrderTest, MovingAndSizingGoThroughWindowPosMessages) {
   recorder_.log.clear();
   MoveWindow(main, 60, 50, 320, 240, TRUE);  // a move alone sizes nothing
   EXPECT_EQ(named({WM_SIZE, WM_MOVE}), (std::vector<Row>{{"main", WM_MOVE}}));
+  recorder_.log.clear();
+  SetWindowPos(main, 0, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+  EXPECT_EQ(named({WM_NCCALCSIZE, WM_SIZE, WM_MOVE}), (std::vector<Row>{{"main", WM_NCCALCSIZE}}))
+      << "a frame change that leaves the client as it was sends no WM_SIZE";
 }
 
 TEST_F(MessageOrderTest, MinimizingAndRestoringReportTheKindOfSize) {
