@@ -182,7 +182,8 @@ class MenuLoop {
     SendMessage(window_, WM_INITMENUPOPUP, popup, MAKELONG(system ? 0 : barHot_, system ? 1 : 0));
     RECT bar = menuBarScreenRect(window_);
     POINT at{bar.left, bar.top};
-    if (!system && bar_) {
+    // The program may have changed or destroyed its menu in WM_INITMENUPOPUP.
+    if (!system && findMenu(bar_)) {
       BarLayout layout = layoutBar(*findMenu(bar_), bar.right - bar.left, 0);
       if (barHot_ < static_cast<int>(layout.items.size())) {
         at.x = bar.left + layout.items[static_cast<size_t>(barHot_)].left;
@@ -218,8 +219,9 @@ class MenuLoop {
 
   int barItemAt(POINT point) const {
     RECT bar = menuBarScreenRect(window_);
-    if (!bar_ || !PtInRect(&bar, point)) return kNoBarItem;
-    BarLayout layout = layoutBar(*findMenu(bar_), bar.right - bar.left, 0);
+    const Menu* menu = findMenu(bar_);
+    if (!menu || !PtInRect(&bar, point)) return kNoBarItem;
+    BarLayout layout = layoutBar(*menu, bar.right - bar.left, 0);
     for (size_t i = 0; i < layout.items.size(); ++i) {
       RECT item = layout.items[i];
       OffsetRect(&item, bar.left, bar.top);
