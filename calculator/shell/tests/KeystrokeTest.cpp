@@ -161,6 +161,12 @@ TEST_F(ShellTest, TabMovesTheFocusIntoTheTapeAndTypingThereStillCounts) {
   type("9");
   EXPECT_EQ(GetFocus(), main());
   EXPECT_EQ(entry(), "9");
+
+  // The tape hands the focus back by posting FOCUS_COMMAND.
+  SetFocus(list);
+  PostMessage(main(), WM_COMMAND, FOCUS_COMMAND, 0);
+  pump();
+  EXPECT_EQ(GetFocus(), main());
 }
 
 namespace {
