@@ -8,11 +8,10 @@ namespace {
 constexpr LPCSTR SETTINGS_FILE = "sumora.ini";
 constexpr LPCSTR SECTION = "Sumora";
 
-void writeSetting(LPCSTR key, int value) {
+bool writeSetting(LPCSTR key, int value) {
   char text[16];
   wsprintf(text, "%d", value);
-  // Write failures are not reported: the settings stay in memory and the next save tries again.
-  WritePrivateProfileString(SECTION, key, text, SETTINGS_FILE);
+  return WritePrivateProfileString(SECTION, key, text, SETTINGS_FILE) != 0;
 }
 
 }  // namespace
@@ -20,13 +19,13 @@ void writeSetting(LPCSTR key, int value) {
 void CalculatorWindow::saveSettings() {
   RECT frame{};
   GetWindowRect(shell::mainWindow, &frame);
-  writeSetting("Left", frame.left);
-  writeSetting("Top", frame.top);
-  writeSetting("OnTop", alwaysOnTop_);
-  writeSetting("Syntax", shell::syntax);
-  writeSetting("RedNegs", shell::redNegatives);
-  writeSetting("Decimals", shell::decimals);
-  writeSetting("Units", shell::currentUnit);
+  bool written = writeSetting("Left", frame.left);
+  written = writeSetting("Top", frame.top) && written;
+  written = writeSetting("OnTop", alwaysOnTop_) && written;
+  written = writeSetting("Syntax", shell::syntax) && written;
+  written = writeSetting("RedNegs", shell::redNegatives) && written;
+  written = writeSetting("Decimals", shell::decimals) && written;
+  written = writeSetting("Units", shell::currentUnit) && written;
   tape_.writeSettings();
   statisticsBar_.writeVisible();
   memoryBar_.writeVisible();
@@ -35,6 +34,9 @@ void CalculatorWindow::saveSettings() {
   functionsBar_.writeVisible();
   trigBar_.writeVisible();
   numberPadBar_.writeVisible();
+  // The settings stay in effect either way; the user must know they will not come back.
+  if (!written)
+    MessageBox(shell::mainWindow, "The settings could not be saved in sumora.ini.", nullptr, MB_ICONEXCLAMATION);
 }
 
 void CalculatorWindow::refreshInternational(int16_t refresh) {

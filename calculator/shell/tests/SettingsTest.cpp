@@ -122,3 +122,19 @@ TEST_F(ShellTest, InternationalChangesRefreshOnlyForTheIntlSection) {
   menuCommand(217);
   EXPECT_EQ(decimalButton(), ",");
 }
+
+TEST_F(ShellTest, ASaveThatCannotBeWrittenSaysSo) {
+  start();
+  // A folder where the file should be: no write can replace it.
+  ASSERT_EQ(mkdir((root + "/drive_c/WINDOWS/sumora.ini").c_str(), 0700), 0);
+  display->clearMessageBoxes();
+  menuCommand(29);
+  ASSERT_EQ(display->messageBoxes().size(), 1u);
+  EXPECT_EQ(display->messageBoxes()[0].text, "The settings could not be saved in sumora.ini.");
+  EXPECT_EQ(display->messageBoxes()[0].owner, main());
+
+  rmdir((root + "/drive_c/WINDOWS/sumora.ini").c_str());
+  display->clearMessageBoxes();
+  menuCommand(29);
+  EXPECT_TRUE(display->messageBoxes().empty());
+}
