@@ -20,7 +20,7 @@ std::map<FaceKey, std::unique_ptr<FontFace>>& faces() {
   return all;
 }
 
-cairo_scaled_font_t* makeScaledFont(const FontInfo& info, double size) {
+cairo_scaled_font_t* makeScaledFont(const FontInfo& info, double size, bool pixelAligned) {
   cairo_font_face_t* face = cairo_toy_font_face_create(
       info.family, CAIRO_FONT_SLANT_NORMAL, info.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   cairo_matrix_t fontMatrix;
@@ -28,10 +28,11 @@ cairo_scaled_font_t* makeScaledFont(const FontInfo& info, double size) {
   cairo_matrix_init_scale(&fontMatrix, size, size);
   cairo_matrix_init_identity(&identity);
   cairo_font_options_t* options = cairo_font_options_create();
-  // Gray antialiasing with slight hinting: sharp stems without colour fringes or distorted shapes.
+  // On a screen: gray antialiasing with slight hinting, sharp stems without colour fringes or
+  // distorted shapes. On paper the outlines and advances stay as the font has them.
   cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+  cairo_font_options_set_hint_style(options, pixelAligned ? CAIRO_HINT_STYLE_SLIGHT : CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(options, pixelAligned ? CAIRO_HINT_METRICS_ON : CAIRO_HINT_METRICS_OFF);
   cairo_scaled_font_t* scaled = cairo_scaled_font_create(face, &fontMatrix, &identity, options);
   cairo_font_options_destroy(options);
   cairo_font_face_destroy(face);
@@ -77,7 +78,7 @@ std::unique_ptr<FontFace> buildFace(const FontInfo& info, int dotsPerInch, bool 
   double best = target * 1.45;
   double bestError = 1e9;
   for (double size = target * 1.1; size <= target * 1.9; size += 0.25) {
-    face->scaled = makeScaledFont(info, size);
+    face->scaled = makeScaledFont(info, size, pixelAligned);
     fillGlyphs(*face, pixelAligned);
     double error = std::fabs(averageOfLetters(*face) - target);
     cairo_scaled_font_destroy(face->scaled);
@@ -87,7 +88,7 @@ std::unique_ptr<FontFace> buildFace(const FontInfo& info, int dotsPerInch, bool 
       best = size;
     }
   }
-  face->scaled = makeScaledFont(info, best);
+  face->scaled = makeScaledFont(info, best, pixelAligned);
   fillGlyphs(*face, pixelAligned);
   face->height = static_cast<int>(std::lround(info.height * dotsPerInch / 96.0));
   face->ascent = static_cast<int>(std::lround(info.ascent * dotsPerInch / 96.0));
