@@ -28,6 +28,7 @@
 #include <ctime>
 #include <deque>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/display/script/WindowDump.h"
@@ -104,7 +105,14 @@ struct Shown {
   cairo_surface_t* target = nullptr;  // the X window as cairo sees it
   cairo_surface_t* kept = nullptr;    // what the window shows, for exposures
   ClientGeometry actual;              // as the server last reported it
-  std::deque<ClientGeometry> requested;  // sent to the server, not yet confirmed
+  struct Request {
+    ClientGeometry geometry;
+    unsigned long serial = 0;  // of the request that asked for it
+  };
+  std::deque<Request> requested;      // sent to the server, not yet confirmed
+  // The last request that the window manager answered with a geometry of its own: asking for
+  // it again would only start a tug of war.
+  std::optional<ClientGeometry> refused;
   bool mapped = false;
 };
 
@@ -208,6 +216,9 @@ class X11Display final : public Display {
   std::map<UINT, Cursor> cursors_;
   Cursor currentCursor_ = 0;
   HWND focusWanted_ = 0;  // activation asked before the window could take the focus
+  // The serial of our latest activation request: focus events from before it tell of a state
+  // the core has already left, and would take the activation back.
+  unsigned long activationSerial_ = 0;
   bool lost_ = false;
   long serverToLocal_ = 0;  // local milliseconds minus server milliseconds, smallest seen
   bool haveClockOffset_ = false;
@@ -604,11 +615,13 @@ void X11Display::moveResize(Shown& shown, const ClientGeometry& wanted) {
   // The core's answer to a frame drag usually is the very geometry the server reported; only
   // a real difference (the core clamped, or moved the window itself) goes back to the server,
   // which keeps a drag from fighting the window manager.
-  const ClientGeometry& last = shown.requested.empty() ? shown.actual : shown.requested.back();
-  if (wanted == last) return;
+  const ClientGeometry& last =
+      shown.requested.empty() ? shown.actual : shown.requested.back().geometry;
+  if (wanted == last || (shown.refused && wanted == *shown.refused)) return;
+  shown.refused.reset();
+  shown.requested.push_back(Shown::Request{wanted, NextRequest(x_)});
   XMoveResizeWindow(x_, shown.xid, wanted.x, wanted.y, static_cast<unsigned>(wanted.width),
                     static_cast<unsigned>(wanted.height));
-  shown.requested.push_back(wanted);
   if (shown.requested.size() > 16) shown.requested.pop_front();
 }
 
@@ -693,6 +706,7 @@ void X11Display::activate(HWND window) {
     return;
   }
   focusWanted_ = 0;
+  activationSerial_ = NextRequest(x_);
   XRaiseWindow(x_, shown->xid);
   if (ewmhWindowManager_) {
     XEvent message{};
@@ -822,7 +836,8 @@ void X11Display::dispatch(XEvent& event, DisplayEvents& events) {
       // Focus moving inside the window, or the pointer's own focus, is no change for the
       // programs; a grab by the window manager (during a frame drag) is none either.
       if (event.xfocus.detail == NotifyInferior || event.xfocus.detail == NotifyPointer ||
-          event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab) {
+          event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab ||
+          event.xfocus.serial < activationSerial_) {
         break;
       }
       bool gained = event.type == FocusIn;
@@ -957,15 +972,20 @@ void X11Display::onConfigure(Shown& shown, const XConfigureEvent& configure,
     XTranslateCoordinates(x_, shown.xid, root_, 0, 0, &reported.x, &reported.y, &child);
   }
   shown.actual = reported;
-  auto known = std::find(shown.requested.begin(), shown.requested.end(), reported);
+  auto known = std::find_if(shown.requested.begin(), shown.requested.end(),
+                            [&](const Shown::Request& r) { return r.geometry == reported; });
   if (known != shown.requested.end()) {
     // The server confirms one of our own requests: no news for the core.
     shown.requested.erase(shown.requested.begin(), known + 1);
     return;
   }
   if (!shown.requested.empty()) {
-    // An older state on its way to a request still pending: the request decides.
-    return;
+    // Events carry the serial of the last request the server had done: an event from before
+    // our latest request shows a state on its way out.
+    if (configure.serial < shown.requested.back().serial) return;
+    // Every request was done and this is what came of it: the window manager chose.
+    shown.refused = shown.requested.back().geometry;
+    shown.requested.clear();
   }
   if (reported == clientGeometryOf(shown.info)) return;
   const TopLevelWindow& w = shown.info;

@@ -48,7 +48,9 @@ class RecordingEvents : public DisplayEvents {
     if (display) mouseTimes.push_back(display->now());
     log.push_back(format("mouse %04X %d,%d %08X", message, where.x, where.y, keyState));
   }
-  void focusEvent(HWND, bool gained) override { log.push_back(gained ? "focus in" : "focus out"); }
+  void focusEvent(HWND window, bool gained) override {
+    log.push_back(format("focus %s %X", gained ? "in" : "out", window));
+  }
   void frameEvent(HWND window, const RECT& frame) override {
     log.push_back(format("frame %d,%d,%d,%d", frame.left, frame.top, frame.right, frame.bottom));
     if (onFrame) onFrame(window, frame);
@@ -518,14 +520,34 @@ TEST_F(X11DisplayTest, FocusFollowsTheServer) {
   ASSERT_TRUE(pumpUntil([&] { return viewable(other); }));
   XSetInputFocus(probe_, other, RevertToParent, CurrentTime);
   ASSERT_TRUE(pumpUntil([&] { return !events_.only("focus").empty(); }));
-  EXPECT_THAT(events_.only("focus"), ElementsAreArray({"focus out"}));
+  EXPECT_THAT(events_.only("focus"), ElementsAreArray({"focus out 101"}));
   display_->activate(kMain);
   ASSERT_TRUE(pumpUntil([&] { return events_.only("focus").size() >= 2; }));
-  EXPECT_EQ(events_.only("focus").back(), "focus in");
+  EXPECT_EQ(events_.only("focus").back(), "focus in 101");
   ::Window focused = 0;
   int revert = 0;
   XGetInputFocus(probe_, &focused, &revert);
   EXPECT_EQ(focused, xid);
+}
+
+TEST_F(X11DisplayTest, FocusNewsOlderThanTheLatestActivationIsDropped) {
+  showMain();
+  TopLevelWindow dialog = mainWindow(display_->frameMetrics());
+  dialog.handle = kDialog;
+  dialog.owner = kMain;
+  dialog.kind = TopLevelKind::Dialog;
+  dialog.title = "Open";
+  display_->windowCreated(dialog);
+  ASSERT_TRUE(pumpUntil([&] { ::Window w = findWindow("Open"); return w && viewable(w); }));
+  events_.log.clear();
+  // The core activates the dialog and, before it has read what the server says of that, its
+  // main window again: the server's news of the dialog's activation is already out of date
+  // and must not pull the activation back to the dialog.
+  display_->activate(kDialog);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  display_->activate(kMain);
+  pumpFor(300);
+  EXPECT_THAT(events_.log, ElementsAreArray({"focus out 102", "focus in 101"}));
 }
 
 TEST_F(X11DisplayTest, AFrameDragIsReportedAndTheCoresClampIsObeyedWithoutALoop) {
