@@ -12,6 +12,8 @@
 #include <X11/Xutil.h>
 #include <cairo.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -129,6 +131,15 @@ class X11DisplayTest : public ::testing::Test {
       display_->pumpEvents(events_, 20);
       XSync(probe_, False);
       if (condition()) return true;
+    }
+    return false;
+  }
+  // Waits for a condition that needs no display.
+  static bool pumpUntilTrue(const std::function<bool()>& condition) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (condition()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
   }
@@ -669,6 +680,90 @@ TEST_F(X11DisplayTest, DensityFollowsXftDpiElseTheScreensSize) {
 
   startServer({"-dpi", "200"});
   EXPECT_EQ(display_->dotsPerInch(), 192);
+}
+
+// The smallest window manager that speaks the freedesktop hints: it maps and configures what
+// it is asked to, tells every window that its frame is 5 pixels wide with a 20-pixel caption,
+// and gives the focus to the window a client activates. Runs in a child process until killed.
+pid_t startFakeWindowManager(const std::string& displayName) {
+  pid_t pid = fork();
+  if (pid != 0) return pid;
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  ::Display* x = XOpenDisplay(displayName.c_str());
+  if (!x) _exit(1);
+  ::Window root = DefaultRootWindow(x);
+  XSelectInput(x, root, SubstructureRedirectMask | SubstructureNotifyMask);
+  ::Window check = XCreateSimpleWindow(x, root, -10, -10, 1, 1, 0, 0, 0);
+  Atom supporting = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+  for (::Window w : {root, check}) {
+    XChangeProperty(x, w, supporting, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&check), 1);
+  }
+  XSetSelectionOwner(x, XInternAtom(x, "WM_S0", False), check, CurrentTime);
+  Atom extents = XInternAtom(x, "_NET_FRAME_EXTENTS", False);
+  Atom requestExtents = XInternAtom(x, "_NET_REQUEST_FRAME_EXTENTS", False);
+  Atom activeWindow = XInternAtom(x, "_NET_ACTIVE_WINDOW", False);
+  long frame[4] = {5, 5, 25, 5};  // left, right, top, bottom
+  XSync(x, False);
+  for (;;) {
+    XEvent event;
+    XNextEvent(x, &event);
+    if (event.type == MapRequest) {
+      XChangeProperty(x, event.xmaprequest.window, extents, XA_CARDINAL, 32, PropModeReplace,
+                      reinterpret_cast<unsigned char*>(frame), 4);
+      XMapWindow(x, event.xmaprequest.window);
+    } else if (event.type == ConfigureRequest) {
+      XWindowChanges changes{};
+      changes.x = event.xconfigurerequest.x;
+      changes.y = event.xconfigurerequest.y;
+      changes.width = event.xconfigurerequest.width;
+      changes.height = event.xconfigurerequest.height;
+      XConfigureWindow(x, event.xconfigurerequest.window,
+                       static_cast<unsigned>(event.xconfigurerequest.value_mask) &
+                           (CWX | CWY | CWWidth | CWHeight),
+                       &changes);
+    } else if (event.type == ClientMessage && event.xclient.message_type == requestExtents) {
+      XChangeProperty(x, event.xclient.window, extents, XA_CARDINAL, 32, PropModeReplace,
+                      reinterpret_cast<unsigned char*>(frame), 4);
+    } else if (event.type == ClientMessage && event.xclient.message_type == activeWindow) {
+      XSetInputFocus(x, event.xclient.window, RevertToParent, CurrentTime);
+    }
+    XFlush(x);
+  }
+}
+
+TEST_F(X11DisplayTest, AWindowManagersFrameBecomesTheFrameMetrics) {
+  display_.reset();
+  pid_t manager = startFakeWindowManager(server_->displayName());
+  ASSERT_GT(manager, 0);
+  Atom supporting = XInternAtom(probe_, "_NET_SUPPORTING_WM_CHECK", False);
+  ASSERT_TRUE(pumpUntilTrue([&] {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(probe_, DefaultRootWindow(probe_), supporting, 0, 1, False, XA_WINDOW,
+                       &type, &format, &count, &after, &data);
+    if (data) XFree(data);
+    return count == 1;
+  }));
+  std::string error;
+  display_ = createX11Display(&error);
+  ASSERT_TRUE(display_) << error;
+  FrameMetrics m = display_->frameMetrics();
+  EXPECT_EQ(m.frameWidth, 5);
+  EXPECT_EQ(m.dialogFrame, 5);
+  EXPECT_EQ(m.captionHeight, 20) << "the top extent less the frame";
+
+  // Windows are shown and activated through the window manager.
+  ::Window xid = showMain();
+  ASSERT_NE(xid, 0u);
+  ::Window focused = 0;
+  int revert = 0;
+  XGetInputFocus(probe_, &focused, &revert);
+  EXPECT_EQ(focused, xid);
+  kill(manager, SIGKILL);
+  waitpid(manager, nullptr, 0);
 }
 
 TEST(X11DisplayWithoutServer, SaysWhyInOneLine) {
