@@ -12,12 +12,12 @@ namespace {
 const Box askToSave{"Do you want to save the current tape before proceeding?", "Confirmation",
                     MB_YESNOCANCEL | MB_ICONQUESTION};
 
-class FilesTest : public SumoraRun {
+class ProgramFilesTest : public SumoraRun {
  protected:
   void settings(const std::string& lines) { writeFile("drive_c/WINDOWS/sumora.ini", "[Sumora]\r\n" + lines); }
 };
 
-TEST_F(FilesTest, SavedTapeComesBackInTheNextRun) {
+TEST_F(ProgramFilesTest, SavedTapeComesBackInTheNextRun) {
   runExpecting(
       "menu Configure/Syntax/Sumora\ntype 12.5+200*15%+\nmenu Configure/Units/Time/Minutes\ntype 1:30+\n"
       "menu File/Save\ntype C:\\tape1\nkey Enter\nmenu File/Exit\ndump\n",
@@ -39,7 +39,7 @@ TEST_F(FilesTest, SavedTapeComesBackInTheNextRun) {
   EXPECT_EQ(screens[2].boxes, std::vector<Box>{});
 }
 
-TEST_F(FilesTest, RefusedFilesLeaveTheTapeAsItWas) {
+TEST_F(ProgramFilesTest, RefusedFilesLeaveTheTapeAsItWas) {
   writeFile("drive_c/SIGN.SR", std::string("Sumorb", 7) + tapeHeader(2.1f, 0).substr(7));
   writeFile("drive_c/MANY.SR", tapeHeader(2.1f, 151));
   writeFile("drive_c/MINUS.SR", tapeHeader(2.1f, -1));
@@ -63,7 +63,7 @@ TEST_F(FilesTest, RefusedFilesLeaveTheTapeAsItWas) {
   }
 }
 
-TEST_F(FilesTest, OlderFilesAndNamesWithoutExtension) {
+TEST_F(ProgramFilesTest, OlderFilesAndNamesWithoutExtension) {
   // Version 2.0 entries have no unit: 12 bytes each.
   std::string old = tapeHeader(2.0f, 2);
   for (std::string entry : {tapeEntry(241, 241, 2.5, '+', ' ', '+'), tapeEntry(241, 241, -3, '=', ' ', '=')})
@@ -80,7 +80,7 @@ TEST_F(FilesTest, OlderFilesAndNamesWithoutExtension) {
   EXPECT_EQ(screens[1].boxes, std::vector<Box>{});
 }
 
-TEST_F(FilesTest, AnUnsavedTapeIsProtectedByTheExitStyle) {
+TEST_F(ProgramFilesTest, AnUnsavedTapeIsProtectedByTheExitStyle) {
   // Ask (the default): nothing is asked while the tape is unchanged; Cancel keeps everything.
   std::vector<Screen> screens = runExpecting(
       "menu File/New\ndump\ntype 5+\nanswer Cancel\nmenu File/Clear\ndump\nanswer Cancel\nmenu File/Exit\ndump\n"
@@ -104,7 +104,7 @@ TEST_F(FilesTest, AnUnsavedTapeIsProtectedByTheExitStyle) {
   runExpecting("type 7+\nmenu File/Exit\ndump\n", 0);
 }
 
-TEST_F(FilesTest, SaveAsAsksBeforeOverwritingOnce) {
+TEST_F(ProgramFilesTest, SaveAsAsksBeforeOverwritingOnce) {
   writeFile("drive_c/THERE.SR", "x");
   std::vector<Screen> screens = runExpecting(
       "type 8+\nmenu File/Save As...\ntype C:\\THERE.SR\nanswer Cancel\nkey Enter\ndump\n"
@@ -118,7 +118,7 @@ TEST_F(FilesTest, SaveAsAsksBeforeOverwritingOnce) {
                                               tapeEntry(241, 241, 9, '+', ' ', '+'));
 }
 
-TEST_F(FilesTest, SaveSettingsWritesWhatTheNextStartShows) {
+TEST_F(ProgramFilesTest, SaveSettingsWritesWhatTheNextStartShows) {
   runExpecting(
       "menu Configure/Decimals/Number/3\nmenu Configure/Decimals/Number/As Needed\nmenu Configure/Syntax/RPN\n"
       "menu Configure/Components/Memory\nmenu Configure/Components/Number Pad\nmenu Configure/Negatives Red\n"

@@ -8,14 +8,14 @@
 namespace blackbox {
 namespace {
 
-class LayoutTest : public SumoraRun {};
+class ProgramLayoutTest : public SumoraRun {};
 
 const char* const hideAllBars =
     "menu Configure/Components/Memory\nmenu Configure/Components/Statistics\n"
     "menu Configure/Components/Functions\nmenu Configure/Components/Trigonometry\n"
     "menu Configure/Components/Finance\nmenu Configure/Components/Number Pad\n";
 
-TEST_F(LayoutTest, HidingAndShowingABarShrinksAndGrowsTheWindow) {
+TEST_F(ProgramLayoutTest, HidingAndShowingABarShrinksAndGrowsTheWindow) {
   std::vector<Screen> screens = runExpecting(
       "dump\nmenu Configure/Components/Memory\ndump\nmenu Configure/Components/Memory\ndump\n", 3);
   const Units u = scriptUnits();
@@ -28,7 +28,7 @@ TEST_F(LayoutTest, HidingAndShowingABarShrinksAndGrowsTheWindow) {
   EXPECT_EQ(screens[2].bars.back(), "MS");  // its dialog is made anew, after the others
 }
 
-TEST_F(LayoutTest, WithEverythingHiddenOnlyTheEntryLineRemains) {
+TEST_F(ProgramLayoutTest, WithEverythingHiddenOnlyTheEntryLineRemains) {
   std::vector<Screen> screens =
       runExpecting(std::string(hideAllBars) + "menu Configure/Components/Tape...\nclick Show List?\nclick OK\ndump\n", 1);
   const Units u = scriptUnits();
@@ -39,7 +39,7 @@ TEST_F(LayoutTest, WithEverythingHiddenOnlyTheEntryLineRemains) {
   EXPECT_EQ(screens[0].entry, "0");
 }
 
-TEST_F(LayoutTest, DraggingTheFrameSetsTheTapeLines) {
+TEST_F(ProgramLayoutTest, DraggingTheFrameSetsTheTapeLines) {
   const Units u = scriptUnits();
   const int entryOnly = outerHeight(u.dialogY(4) + u.dialogY(12) + u.dialogY(4));
   const int list = 2 + u.dialogY(3);  // the list's borders and the gap below it

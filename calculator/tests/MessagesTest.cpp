@@ -23,9 +23,9 @@ struct Refusal {
   std::vector<std::string> tape;
 };
 
-class MessagesTest : public SumoraRun {};
+class ProgramMessagesTest : public SumoraRun {};
 
-TEST_F(MessagesTest, RefusedKeysAndArithmeticErrors) {
+TEST_F(ProgramMessagesTest, RefusedKeysAndArithmeticErrors) {
   const std::vector<Refusal> table = {
       // An error shows its box, resets the calculation and marks the tape with a blank line;
       // the next calculation starts from a zero accumulator.
@@ -59,7 +59,7 @@ TEST_F(MessagesTest, RefusedKeysAndArithmeticErrors) {
   }
 }
 
-TEST_F(MessagesTest, EntryLineRefusesThe309thDigit) {
+TEST_F(ProgramMessagesTest, EntryLineRefusesThe309thDigit) {
   const std::string digits(154, '1');
   std::vector<Screen> screens =
       runExpecting("type " + digits + "\ntype " + digits + "\ndump\ntype 2\ndump\nkey Backspace\ntype 3\ndump\n", 3);

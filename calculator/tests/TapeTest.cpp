@@ -8,7 +8,7 @@
 namespace blackbox {
 namespace {
 
-class TapeTest : public SumoraRun {};
+class ProgramTapeTest : public SumoraRun {};
 
 std::string typedLines(int from, int to) {
   std::string script;
@@ -16,7 +16,7 @@ std::string typedLines(int from, int to) {
   return script;
 }
 
-TEST_F(TapeTest, KeepsTheNewest150LinesWithTheNewestAtTheBottom) {
+TEST_F(ProgramTapeTest, KeepsTheNewest150LinesWithTheNewestAtTheBottom) {
   std::vector<Screen> screens = runExpecting(typedLines(1, 150) + "dump\ntype 151+\ndump\n", 2);
   ASSERT_EQ(screens[0].tape.size(), 150u);
   EXPECT_EQ(screens[0].tape.front(), "1 +");
@@ -26,14 +26,14 @@ TEST_F(TapeTest, KeepsTheNewest150LinesWithTheNewestAtTheBottom) {
   EXPECT_EQ(screens[1].tapeTop, 142);  // eight lines shown, the last of them the newest
 }
 
-TEST_F(TapeTest, TotalsStandApartByOneBlankLine) {
+TEST_F(ProgramTapeTest, TotalsStandApartByOneBlankLine) {
   std::vector<Screen> screens =
       runExpecting("type 1+2=\nmenu Edit/New Line\ntype 3+4=\ntype 5+\nkey Esc\ntype 6+\ndump\n", 1);
   EXPECT_EQ(screens[0].tape, (std::vector<std::string>{"1 +", "2 =", "3 T", "", "3 +", "4 =", "7 T", "", "5 +", "",
                                                        "6 +"}));
 }
 
-TEST_F(TapeTest, NegativesAreRedAndAddingMachineSubtractionsToo) {
+TEST_F(ProgramTapeTest, NegativesAreRedAndAddingMachineSubtractionsToo) {
   std::vector<Screen> screens = runExpecting(
       "type 5~+\nmenu Configure/Syntax/Sumora\ntype 3-200*15%-\ndump\n"
       "menu Configure/Syntax/Calculator\ndump\nmenu Configure/Negatives Red\ndump\n",
@@ -46,7 +46,7 @@ TEST_F(TapeTest, NegativesAreRedAndAddingMachineSubtractionsToo) {
   EXPECT_FALSE(screens[2].checked("Negatives Red"));
 }
 
-TEST_F(TapeTest, SelectionEnablesTheItemsThatNeedIt) {
+TEST_F(ProgramTapeTest, SelectionEnablesTheItemsThatNeedIt) {
   std::vector<Screen> screens = runExpecting(
       "menu Edit/Select All\ndump\n" + typedLines(1, 12) + "key Tab\ndump\nmenu Edit/Select All\ndump\n"
       "select 2 3\nmenu Edit/Delete\ndump\nmenu Edit/Select All\nmenu Edit/Delete\ndump\n",
@@ -69,14 +69,14 @@ TEST_F(TapeTest, SelectionEnablesTheItemsThatNeedIt) {
   for (const char* item : items) EXPECT_TRUE(screens[4].grayed(item)) << item;
 }
 
-TEST_F(TapeTest, DoubleClickRecallsALine) {
+TEST_F(ProgramTapeTest, DoubleClickRecallsALine) {
   std::vector<Screen> screens = runExpecting("type 12.5+3=\ndblclick 0\ndump\ntype *2=\ndump\n", 2);
   EXPECT_EQ(screens[0].entry, "12.5");
   EXPECT_EQ(screens[0].tape.size(), 3u);  // recalling adds no line
   EXPECT_EQ(screens[1].entry, "25");
 }
 
-TEST_F(TapeTest, StatisticsOverTheSelectedLines) {
+TEST_F(ProgramTapeTest, StatisticsOverTheSelectedLines) {
   struct Statistic {
     const char* script;
     const char* entry;
@@ -104,7 +104,7 @@ TEST_F(TapeTest, StatisticsOverTheSelectedLines) {
   }
 }
 
-TEST_F(TapeTest, UseReplaysTheSelectedLines) {
+TEST_F(ProgramTapeTest, UseReplaysTheSelectedLines) {
   struct Replay {
     const char* script;
     const char* entry;

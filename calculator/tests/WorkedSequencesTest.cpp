@@ -15,7 +15,7 @@ struct Sequence {
   std::vector<std::string> tape;
 };
 
-class WorkedSequencesTest : public SumoraRun {
+class ProgramWorkedSequencesTest : public SumoraRun {
  protected:
   void check(const std::vector<Sequence>& table) {
     for (const Sequence& row : table) {
@@ -31,7 +31,7 @@ constexpr const char* decimals2 = "menu Configure/Decimals/Number/2\n";
 constexpr const char* addingMachine = "menu Configure/Syntax/Sumora\n";
 constexpr const char* rpn = "menu Configure/Syntax/RPN\n";
 
-TEST_F(WorkedSequencesTest, CalculatorSyntax) {
+TEST_F(ProgramWorkedSequencesTest, CalculatorSyntax) {
   check({
       {"", "type 2+3*4=\n", "20", {"2 +", "3 x", "4 =", "20 T"}},
       {"", "type 2+3*4=20==\n", "20", {"2 +", "3 x", "4 =", "20 T", "", "20 =", "20 T", "", "20 =", "20 T"}},
@@ -49,7 +49,7 @@ TEST_F(WorkedSequencesTest, CalculatorSyntax) {
   });
 }
 
-TEST_F(WorkedSequencesTest, AddingMachineSyntax) {
+TEST_F(ProgramWorkedSequencesTest, AddingMachineSyntax) {
   check({
       {addingMachine, "type 5+3+=\n", "8", {"5 +", "3 +", "8 T"}},
       {addingMachine, "type 5++\n", "10", {"5 +", "5 +"}},
@@ -63,7 +63,7 @@ TEST_F(WorkedSequencesTest, AddingMachineSyntax) {
   });
 }
 
-TEST_F(WorkedSequencesTest, RpnSyntax) {
+TEST_F(ProgramWorkedSequencesTest, RpnSyntax) {
   check({
       {rpn, "type 2E3+\n", "5", {"2 E", "3 +"}},
       {rpn, "type 5E3-\n", "2", {"5 E", "3 -"}},
@@ -78,7 +78,7 @@ TEST_F(WorkedSequencesTest, RpnSyntax) {
   });
 }
 
-TEST_F(WorkedSequencesTest, FinanceFunctions) {
+TEST_F(ProgramWorkedSequencesTest, FinanceFunctions) {
   check({
       {decimals2, "type 1000P8%30=\n", "7.34", {"1,000.00 P", "8.00 %", "30.00 =", "7.34 T"}},
       {decimals2, "type 500L8%30=\n", "68,141.75", {"500.00 L", "8.00 %", "30.00 =", "68,141.75 T"}},
@@ -96,7 +96,7 @@ TEST_F(WorkedSequencesTest, FinanceFunctions) {
   });
 }
 
-TEST_F(WorkedSequencesTest, ScientificFunctionsOnTheBars) {
+TEST_F(ProgramWorkedSequencesTest, ScientificFunctionsOnTheBars) {
   check({
       {"", "type 30\nclick Sin\n", "0.5", {}},
       {"", "click Rad\nclick Pi\nclick Sin\n", "1.2246467991474e-16", {}},
