@@ -15,13 +15,10 @@
 #include <X11/cursorfont.h>
 #include <cairo-xlib.h>
 #include <cairo.h>
-#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -114,6 +111,7 @@ struct Shown {
   // it again would only start a tug of war.
   std::optional<ClientGeometry> refused;
   bool mapped = false;
+  bool presented = false;             // the core has shown something yet
 };
 
 class X11Display final : public Display {
@@ -459,17 +457,17 @@ void X11Display::windowChanged(const TopLevelWindow& window) {
   if (window.icon != before.icon) setIcon(*shown);
   if (window.owner != before.owner) setTransientFor(*shown);
   if (window.topmost != before.topmost) setAboveState(*shown, window.topmost);
+  if (window.minimized && windowManager_) {
+    // The desktop shows the icon; the window keeps the place and limits it returns to.
+    if (!before.minimized && window.visible) XIconifyWindow(x_, shown->xid, screen_);
+    XFlush(x_);
+    return;
+  }
   if (window.resizable != before.resizable || window.minTrack.x != before.minTrack.x ||
       window.minTrack.y != before.minTrack.y || window.maxTrack.x != before.maxTrack.x ||
       window.maxTrack.y != before.maxTrack.y || !sameRect(window.frame, before.frame) ||
       !sameRect(window.surface, before.surface)) {
     setSizeHints(*shown);
-  }
-  if (window.minimized && windowManager_) {
-    // The desktop shows the icon; the window keeps the place it returns to.
-    if (!before.minimized && window.visible) XIconifyWindow(x_, shown->xid, screen_);
-    XFlush(x_);
-    return;
   }
   moveResize(*shown, clientGeometryOf(window));
   keepImageSize(*shown);
@@ -693,6 +691,7 @@ void X11Display::present(HWND window, cairo_surface_t* image, const RECT& dirty)
   cairo_paint(cr);
   cairo_destroy(cr);
   cairo_surface_flush(shown->kept);
+  shown->presented = true;
   copyToWindow(*shown, area);
   XFlush(x_);
 }
@@ -824,7 +823,8 @@ void X11Display::dispatch(XEvent& event, DisplayEvents& events) {
     case Expose: {
       RECT area{event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
                 event.xexpose.y + event.xexpose.height};
-      if (shown->kept) {
+      // Before the core's first picture the kept image is blank: the core is asked instead.
+      if (shown->presented) {
         copyToWindow(*shown, area);
       } else {
         events.exposeEvent(handle, area);

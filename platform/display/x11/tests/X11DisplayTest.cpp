@@ -550,6 +550,7 @@ TEST_F(X11DisplayTest, FocusNewsOlderThanTheLatestActivationIsDropped) {
   dialog.title = "Open";
   display_->windowCreated(dialog);
   ASSERT_TRUE(pumpUntil([&] { ::Window w = findWindow("Open"); return w && viewable(w); }));
+  pumpFor(200);  // the display too has heard that the dialog is shown
   events_.log.clear();
   // The core activates the dialog and, before it has read what the server says of that, its
   // main window again: the server's news of the dialog's activation is already out of date
@@ -558,7 +559,7 @@ TEST_F(X11DisplayTest, FocusNewsOlderThanTheLatestActivationIsDropped) {
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   display_->activate(kMain);
   pumpFor(300);
-  EXPECT_THAT(events_.log, ElementsAreArray({"focus out 102", "focus in 101"}));
+  EXPECT_THAT(events_.only("focus"), ElementsAreArray({"focus out 102", "focus in 101"}));
 }
 
 TEST_F(X11DisplayTest, AFrameDragIsReportedAndTheCoresClampIsObeyedWithoutALoop) {
