@@ -124,6 +124,15 @@ void postInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, POINT sc
   QueuedMessage queued;
   queued.msg = MSG{window, message, wParam, lParam, displayTime(), screen};
   queued.input = true;
+  // As in Windows, a program that falls behind sees where the mouse is, not every place it was.
+  bool move = message == WM_MOUSEMOVE || message == WM_NCMOUSEMOVE;
+  if (move && !state.queue.empty()) {
+    QueuedMessage& newest = state.queue.back();
+    if (newest.input && newest.msg.message == message && newest.msg.hwnd == window) {
+      newest = queued;
+      return;
+    }
+  }
   state.queue.push_back(queued);
 }
 

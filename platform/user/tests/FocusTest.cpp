@@ -188,6 +188,30 @@ TEST_F(FocusTest, TheCursorIsTheClassCursorOfTheWindowUnderTheMouse) {
   (void)field;
 }
 
+TEST_F(FocusTest, MouseMovesWaitingInTheQueueMergeIntoTheLatest) {
+  HWND a = topLevel("A", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 300, 200});
+  runPendingMessages();
+  recorder_.log.clear();
+  for (int x = 50; x < 60; ++x) display_->feedMouse(a, WM_MOUSEMOVE, POINT{x, 100});
+  display_->feedMouse(a, WM_LBUTTONDOWN, POINT{59, 100}, MK_LBUTTON);
+  display_->feedMouse(a, WM_MOUSEMOVE, POINT{70, 100}, MK_LBUTTON);
+  runPendingMessages();
+  auto moves = sequence({WM_MOUSEMOVE, WM_LBUTTONDOWN});
+  ASSERT_EQ(moves.size(), 3u) << "ten moves became one; the click keeps its place in the order";
+  EXPECT_EQ(moves[1].second, static_cast<UINT>(WM_LBUTTONDOWN));
+  POINT latest{59, 100};
+  RECT frame;
+  GetWindowRect(a, &frame);
+  latest.x += frame.left;
+  latest.y += frame.top;
+  ScreenToClient(a, &latest);
+  for (const Received& r : recorder_.log)
+    if (r.message == WM_MOUSEMOVE) {
+      EXPECT_EQ(r.lParam, MAKELPARAM(latest.x, latest.y));
+      break;
+    }
+}
+
 TEST_F(FocusTest, TheCaptureWindowGetsTheMouseEverywhere) {
   HWND a = topLevel("A", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 300, 200});
   HWND control = child(a, 1, RECT{10, 10, 60, 60});
