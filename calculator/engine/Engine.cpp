@@ -143,11 +143,17 @@ int16_t Engine::pressKey(int16_t key) {
       case KeyAction::Digit:
         typeDigit(key);
         break;
-      case KeyAction::MemoryAdd:
-        engine::beginArithmetic();
-        memory_.memoryAdd(entryValue());
-        engine::endArithmetic();
+      case KeyAction::MemoryAdd: {
+        // An M+ that overflows keeps the memory as it was: an infinite memory would come back
+        // as "inf" at every later MR and poison what it is used in.
+        const double x = entryValue();
+        if (std::isfinite(memory_.memoryValue + x)) {
+          memory_.memoryAdd(x);
+        } else if (!engine::mathError) {
+          engine::mathError = engine::RANGE_MESSAGE;
+        }
         break;
+      }
       case KeyAction::MemoryClear:
         memory_.memoryClear();
         break;

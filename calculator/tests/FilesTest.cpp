@@ -23,10 +23,10 @@ TEST_F(ProgramFilesTest, SavedTapeComesBackInTheNextRun) {
       "menu File/Save\ntype C:\\tape1\nkey Enter\nmenu File/Exit\ndump\n",
       0);
   EXPECT_EQ(readFile("drive_c/TAPE1.SR"),
-            tapeHeader(2.1f, 7) + tapeEntry(241, 241, 12.5, '+', ' ', '+') + tapeEntry(241, 241, 200, 'x', ' ', 'x') +
-                tapeEntry(241, 241, 15, '%', ' ', '%') + tapeEntry(241, 241, 30, 'T', ' ', 'T') +
-                tapeEntry(241, 241, 0, 10, ' ', ' ') + tapeEntry(241, 241, 230, '+', '+', '%') +
-                tapeEntry(242, 2422, 90, '+', ' ', '+'));
+            tapeHeader(2.1f, 7) + tapeEntry(241, 241, 12.5, '+', ' ', '+') +
+                tapeEntry(241, 241, 200, 'x', ' ', 'x') + tapeEntry(241, 241, 15, '%', ' ', '%') +
+                tapeEntry(241, 241, 30, 'T', ' ', 'T') + tapeEntry(241, 241, 0, 10, ' ', ' ') +
+                tapeEntry(241, 241, 230, '+', '+', '%') + tapeEntry(242, 2422, 90, '+', ' ', '+'));
   EXPECT_NE(readFile("drive_c/WINDOWS/sumora.ini").find("Last Tape=C:\\TAPE1.SR"), std::string::npos);
 
   // The next run starts empty; Open proposes the last tape and brings it back unchanged.
@@ -35,7 +35,8 @@ TEST_F(ProgramFilesTest, SavedTapeComesBackInTheNextRun) {
   const Json* dialog = screens[1].dialog("Open File");
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ((*Screen::control(*dialog, 101))["text"].text, "C:\\TAPE1.SR");
-  EXPECT_EQ(screens[2].tape, (std::vector<std::string>{"12.5 +", "200 x", "15 %", "30 T", "", "230 +%", "01:30 +"}));
+  EXPECT_EQ(screens[2].tape,
+            (std::vector<std::string>{"12.5 +", "200 x", "15 %", "30 T", "", "230 +%", "01:30 +"}));
   EXPECT_EQ(screens[2].boxes, std::vector<Box>{});
 }
 
@@ -83,7 +84,8 @@ TEST_F(ProgramFilesTest, OlderFilesAndNamesWithoutExtension) {
 TEST_F(ProgramFilesTest, AnUnsavedTapeIsProtectedByTheExitStyle) {
   // Ask (the default): nothing is asked while the tape is unchanged; Cancel keeps everything.
   std::vector<Screen> screens = runExpecting(
-      "menu File/New\ndump\ntype 5+\nanswer Cancel\nmenu File/Clear\ndump\nanswer Cancel\nmenu File/Exit\ndump\n"
+      "menu File/New\ndump\ntype 5+\nanswer Cancel\nmenu File/Clear\ndump\nanswer Cancel\nmenu "
+      "File/Exit\ndump\n"
       "answer No\nmenu File/New\ndump\n",
       4);
   EXPECT_TRUE(screens[0].boxes.empty());
@@ -120,13 +122,15 @@ TEST_F(ProgramFilesTest, SaveAsAsksBeforeOverwritingOnce) {
 
 TEST_F(ProgramFilesTest, SaveSettingsWritesWhatTheNextStartShows) {
   runExpecting(
-      "menu Configure/Decimals/Number/3\nmenu Configure/Decimals/Number/As Needed\nmenu Configure/Syntax/RPN\n"
+      "menu Configure/Decimals/Number/3\nmenu Configure/Decimals/Number/As Needed\nmenu "
+      "Configure/Syntax/RPN\n"
       "menu Configure/Components/Memory\nmenu Configure/Components/Number Pad\nmenu Configure/Negatives Red\n"
       "menu Configure/Decimals/Auto Insert\nmenu Configure/Save Settings\n",
       0);
   const std::string written = readFile("drive_c/WINDOWS/sumora.ini");
-  for (const char* line : {"Decimals=-1\r\n", "Syntax=263\r\n", "Memory=0\r\n", "Numpad=0\r\n", "RedNegs=0\r\n",
-                           "AutoDec=1\r\n", "Left=15\r\n", "HistLines=8\r\n", "Exit Style=2\r\n"})
+  for (const char* line :
+       {"Decimals=-1\r\n", "Syntax=263\r\n", "Memory=0\r\n", "Numpad=0\r\n", "RedNegs=0\r\n", "AutoDec=1\r\n",
+        "Left=15\r\n", "HistLines=8\r\n", "Exit Style=2\r\n"})
     EXPECT_NE(written.find(line), std::string::npos) << line;
 
   std::vector<Screen> screens = runExpecting("dump\n", 1);

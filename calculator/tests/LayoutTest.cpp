@@ -29,8 +29,8 @@ TEST_F(ProgramLayoutTest, HidingAndShowingABarShrinksAndGrowsTheWindow) {
 }
 
 TEST_F(ProgramLayoutTest, WithEverythingHiddenOnlyTheEntryLineRemains) {
-  std::vector<Screen> screens =
-      runExpecting(std::string(hideAllBars) + "menu Configure/Components/Tape...\nclick Show List?\nclick OK\ndump\n", 1);
+  std::vector<Screen> screens = runExpecting(
+      std::string(hideAllBars) + "menu Configure/Components/Tape...\nclick Show List?\nclick OK\ndump\n", 1);
   const Units u = scriptUnits();
   EXPECT_EQ(screens[0].height, outerHeight(u.dialogY(4) + u.dialogY(12) + u.dialogY(4)));
   EXPECT_EQ(screens[0].tapeTop, -1);
@@ -44,12 +44,12 @@ TEST_F(ProgramLayoutTest, DraggingTheFrameSetsTheTapeLines) {
   const int entryOnly = outerHeight(u.dialogY(4) + u.dialogY(12) + u.dialogY(4));
   const int list = 2 + u.dialogY(3);  // the list's borders and the gap below it
   const int line = u.dialogY(8);
-  std::vector<Screen> screens = runExpecting(
-      std::string(hideAllBars) + "type 1+2+3+4+5+6+7+8+9+\ndump\n" +  //
-          "resize 240 " + std::to_string(entryOnly + list + 3 * line + line / 2) + "\ndump\n" +
-          "resize 240 " + std::to_string(entryOnly + list + line / 2) + "\ndump\n" +
-          "resize 240 " + std::to_string(entryOnly + list + 12 * line) + "\ndump\n",
-      4);
+  std::vector<Screen> screens =
+      runExpecting(std::string(hideAllBars) + "type 1+2+3+4+5+6+7+8+9+\ndump\n" +  //
+                       "resize 240 " + std::to_string(entryOnly + list + 3 * line + line / 2) + "\ndump\n" +
+                       "resize 240 " + std::to_string(entryOnly + list + line / 2) + "\ndump\n" +
+                       "resize 240 " + std::to_string(entryOnly + list + 12 * line) + "\ndump\n",
+                   4);
   EXPECT_EQ(screens[0].height, entryOnly + list + 8 * line);
   EXPECT_EQ(screens[0].tapeTop, 1);
 

@@ -11,7 +11,8 @@ namespace {
 
 const Box rangeError{"Value Outside of Legal Range!", "Error", MB_ICONEXCLAMATION};
 const Box factorialError{"Factorial Requires A Positive Whole Number!", "Error", MB_ICONEXCLAMATION};
-const Box insideFunction{"Intermediate operations not allowed within function!", "Warning", MB_ICONEXCLAMATION};
+const Box insideFunction{"Intermediate operations not allowed within function!", "Warning",
+                         MB_ICONEXCLAMATION};
 const Box noLines{"No Tape Lines Selected!", "Reminder", MB_ICONINFORMATION};
 const Box noValidLines{"No Valid Tape Lines Selected!", "Warning", MB_ICONINFORMATION};
 
@@ -35,8 +36,11 @@ TEST_F(ProgramMessagesTest, RefusedKeysAndArithmeticErrors) {
       {"type 4~\nclick Sqrt\n", {rangeError}, 1, "0", {""}},
       {"type 0\nclick Log\n", {rangeError}, 1, "0", {""}},
       {"click Inv\ntype 2\nclick Sin\n", {rangeError}, 1, "0", {""}},
-      {"type 0\nclick N!\ntype 2.5\nclick N!\ntype 3~\nclick N!\n", {factorialError, factorialError, factorialError},
-       3, "0", {"", "", ""}},
+      {"type 0\nclick N!\ntype 2.5\nclick N!\ntype 3~\nclick N!\n",
+       {factorialError, factorialError, factorialError},
+       3,
+       "0",
+       {"", "", ""}},
       {"type 176\nclick N!\ntype 171\nclick N!\n", {rangeError, rangeError}, 2, "0", {"", ""}},
       {"type 170\nclick N!\n", {}, 0, "7.257415615308e+306", {}},
       {"type 1000P0=30=\n", {rangeError}, 1, "0", {"1,000 P", "0 =", "30 =", "0 T", ""}},
@@ -47,7 +51,11 @@ TEST_F(ProgramMessagesTest, RefusedKeysAndArithmeticErrors) {
       {"type 5E\n", {}, 1, "5", {}},
       {"click Use\n", {noLines}, 0, "0", {}},
       {"click Ave\n", {noValidLines}, 0, "0", {}},
-      {"menu Edit/New Line\nmenu Edit/New Line\nmenu Edit/Select All\nclick Ave\n", {noValidLines}, 0, "0", {"", ""}},
+      {"menu Edit/New Line\nmenu Edit/New Line\nmenu Edit/Select All\nclick Ave\n",
+       {noValidLines},
+       0,
+       "0",
+       {"", ""}},
   };
   for (const Refusal& row : table) {
     SCOPED_TRACE(row.keys);
@@ -61,8 +69,8 @@ TEST_F(ProgramMessagesTest, RefusedKeysAndArithmeticErrors) {
 
 TEST_F(ProgramMessagesTest, EntryLineRefusesThe309thDigit) {
   const std::string digits(154, '1');
-  std::vector<Screen> screens =
-      runExpecting("type " + digits + "\ntype " + digits + "\ndump\ntype 2\ndump\nkey Backspace\ntype 3\ndump\n", 3);
+  std::vector<Screen> screens = runExpecting(
+      "type " + digits + "\ntype " + digits + "\ndump\ntype 2\ndump\nkey Backspace\ntype 3\ndump\n", 3);
   EXPECT_EQ(screens[0].entry, "1.1111111111111e+307");
   EXPECT_EQ(screens[0].beeps, 0);
   EXPECT_EQ(screens[1].entry, "1.1111111111111e+307");

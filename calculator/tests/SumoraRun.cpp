@@ -108,14 +108,22 @@ class Reader {
       if (c == '\\' && at_ < text_.size()) {
         const char escape = text_[at_++];
         switch (escape) {
-          case 'n': c = '\n'; break;
-          case 't': c = '\t'; break;
-          case 'r': c = '\r'; break;
+          case 'n':
+            c = '\n';
+            break;
+          case 't':
+            c = '\t';
+            break;
+          case 'r':
+            c = '\r';
+            break;
           case 'u':
             c = static_cast<char>(std::stoi(text_.substr(at_, 4), nullptr, 16));
             at_ += 4;
             break;
-          default: c = escape; break;
+          default:
+            c = escape;
+            break;
         }
       }
       *out += c;
@@ -158,7 +166,8 @@ Screen screenOf(const Json& dump) {
     screen.height = window["height"].integer();
     for (const Json& child : window["children"].items) {
       const std::string& kind = child["class"].text;
-      if (kind == "Static" && (child["style"].integer() & 0x0F) == SS_RIGHT) screen.entry = child["text"].text;
+      if (kind == "Static" && (child["style"].integer() & 0x0F) == SS_RIGHT)
+        screen.entry = child["text"].text;
       if (kind == "#32770") screen.bars.push_back(child["children"][0]["text"].text);
       if (kind != "ListBox") continue;
       screen.tapeTop = child["top"].integer();
@@ -190,13 +199,17 @@ std::atomic<int> runNumber{0};
 
 }  // namespace
 
-bool parseJson(const std::string& text, Json* value) { return Reader(text).value(value); }
+bool parseJson(const std::string& text, Json* value) {
+  return Reader(text).value(value);
+}
 
 void PrintTo(const Box& box, std::ostream* out) {
   *out << "{\"" << box.text << "\", \"" << box.caption << "\", " << box.style << "}";
 }
 
-const Json* Screen::menuItem(const std::string& text) const { return findItem(mainWindow["menu"], text); }
+const Json* Screen::menuItem(const std::string& text) const {
+  return findItem(mainWindow["menu"], text);
+}
 
 bool Screen::checked(const std::string& item) const {
   const Json* found = menuItem(item);
@@ -233,8 +246,9 @@ void SumoraRun::SetUp() {
 }
 
 void SumoraRun::TearDown() {
-  nftw(root.c_str(), [](const char* path, const struct stat*, int, FTW*) { return remove(path); }, 16,
-       FTW_DEPTH | FTW_PHYS);
+  nftw(
+      root.c_str(), [](const char* path, const struct stat*, int, FTW*) { return remove(path); }, 16,
+      FTW_DEPTH | FTW_PHYS);
 }
 
 std::vector<Screen> SumoraRun::run(const std::string& script) {
@@ -249,7 +263,8 @@ std::vector<Screen> SumoraRun::run(const std::string& script) {
   }
   environment.push_back("SUMORA_ROOT=" + root);
   environment.push_back("SUMORA_DISPLAY=script:" + scriptFile);
-  environment.push_back("SUMORA_SESSION=blackbox-" + std::to_string(getpid()) + "-" + std::to_string(++runNumber));
+  environment.push_back("SUMORA_SESSION=blackbox-" + std::to_string(getpid()) + "-" +
+                        std::to_string(++runNumber));
   std::vector<char*> envp;
   for (std::string& line : environment) envp.push_back(line.data());
   envp.push_back(nullptr);
@@ -315,7 +330,9 @@ bool SumoraRun::exists(const std::string& relative) const {
 
 namespace {
 
-void little(std::string& out, const void* data, size_t size) { out.append(static_cast<const char*>(data), size); }
+void little(std::string& out, const void* data, size_t size) {
+  out.append(static_cast<const char*>(data), size);
+}
 
 }  // namespace
 

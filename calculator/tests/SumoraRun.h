@@ -38,16 +38,16 @@ void PrintTo(const Box& box, std::ostream* out);
 
 // What one dump showed of the calculator and of the windows above it.
 struct Screen {
-  bool found = false;                 // the main window was there
-  std::string entry;                  // the entry line's text
-  std::vector<std::string> tape;      // "1,234.5 +", "230 +%", "" for a blank line
-  std::vector<bool> red;              // per tape line: drawn in red
-  std::vector<bool> selected;         // per tape line
-  int tapeTop = -1;                   // first visible tape line, -1 without a list box
+  bool found = false;             // the main window was there
+  std::string entry;              // the entry line's text
+  std::vector<std::string> tape;  // "1,234.5 +", "230 +%", "" for a blank line
+  std::vector<bool> red;          // per tape line: drawn in red
+  std::vector<bool> selected;     // per tape line
+  int tapeTop = -1;               // first visible tape line, -1 without a list box
   int width = 0, height = 0, x = 0, y = 0;
-  std::vector<std::string> bars;      // first button caption of each shown bar, top to bottom
-  std::vector<std::string> dialogs;   // captions of the other top-level windows, front first
-  std::vector<Box> boxes;             // message boxes since the previous dump
+  std::vector<std::string> bars;     // first button caption of each shown bar, top to bottom
+  std::vector<std::string> dialogs;  // captions of the other top-level windows, front first
+  std::vector<Box> boxes;            // message boxes since the previous dump
   int beeps = 0;
   Json mainWindow;
   Json dump;

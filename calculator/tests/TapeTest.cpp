@@ -29,8 +29,8 @@ TEST_F(ProgramTapeTest, KeepsTheNewest150LinesWithTheNewestAtTheBottom) {
 TEST_F(ProgramTapeTest, TotalsStandApartByOneBlankLine) {
   std::vector<Screen> screens =
       runExpecting("type 1+2=\nmenu Edit/New Line\ntype 3+4=\ntype 5+\nkey Esc\ntype 6+\ndump\n", 1);
-  EXPECT_EQ(screens[0].tape, (std::vector<std::string>{"1 +", "2 =", "3 T", "", "3 +", "4 =", "7 T", "", "5 +", "",
-                                                       "6 +"}));
+  EXPECT_EQ(screens[0].tape,
+            (std::vector<std::string>{"1 +", "2 =", "3 T", "", "3 +", "4 =", "7 T", "", "5 +", "", "6 +"}));
 }
 
 TEST_F(ProgramTapeTest, NegativesAreRedAndAddingMachineSubtractionsToo) {
@@ -38,7 +38,8 @@ TEST_F(ProgramTapeTest, NegativesAreRedAndAddingMachineSubtractionsToo) {
       "type 5~+\nmenu Configure/Syntax/Sumora\ntype 3-200*15%-\ndump\n"
       "menu Configure/Syntax/Calculator\ndump\nmenu Configure/Negatives Red\ndump\n",
       3);
-  EXPECT_EQ(screens[0].tape, (std::vector<std::string>{"-5 +", "3 -", "200 x", "15 %", "30 T", "", "170 -%"}));
+  EXPECT_EQ(screens[0].tape,
+            (std::vector<std::string>{"-5 +", "3 -", "200 x", "15 %", "30 T", "", "170 -%"}));
   EXPECT_EQ(screens[0].red, (std::vector<bool>{true, true, false, false, false, false, false}));
   EXPECT_EQ(screens[1].red, (std::vector<bool>{true, false, false, false, false, false, false}));
   EXPECT_TRUE(screens[1].checked("Negatives Red"));
@@ -47,10 +48,11 @@ TEST_F(ProgramTapeTest, NegativesAreRedAndAddingMachineSubtractionsToo) {
 }
 
 TEST_F(ProgramTapeTest, SelectionEnablesTheItemsThatNeedIt) {
-  std::vector<Screen> screens = runExpecting(
-      "menu Edit/Select All\ndump\n" + typedLines(1, 12) + "key Tab\ndump\nmenu Edit/Select All\ndump\n"
-      "select 2 3\nmenu Edit/Delete\ndump\nmenu Edit/Select All\nmenu Edit/Delete\ndump\n",
-      5);
+  std::vector<Screen> screens =
+      runExpecting("menu Edit/Select All\ndump\n" + typedLines(1, 12) +
+                       "key Tab\ndump\nmenu Edit/Select All\ndump\n"
+                       "select 2 3\nmenu Edit/Delete\ndump\nmenu Edit/Select All\nmenu Edit/Delete\ndump\n",
+                   5);
   const char* items[] = {"Cut", "Copy", "Delete", "Copy Only Numbers"};
   for (const char* item : items) EXPECT_TRUE(screens[0].grayed(item)) << item;
   EXPECT_EQ(screens[0].tape.size(), 0u);
@@ -91,7 +93,8 @@ TEST_F(ProgramTapeTest, StatisticsOverTheSelectedLines) {
       {"type 1+2=3+\nmenu Edit/Select All\nclick Cnt\n", "4"},
       // The adding machine counts a '-' line as negative, the calculator does not.
       {"menu Configure/Syntax/Sumora\ntype 10+4-\nselect 0 1\nclick Sum\n", "6"},
-      {"menu Configure/Syntax/Sumora\ntype 10+4-\nmenu Configure/Syntax/Calculator\nselect 0 1\nclick Sum\n", "14"},
+      {"menu Configure/Syntax/Sumora\ntype 10+4-\nmenu Configure/Syntax/Calculator\nselect 0 1\nclick Sum\n",
+       "14"},
       // An hours line counts in minutes while the unit is minutes.
       {"menu Configure/Units/Time/Hours\ntype 2+\nmenu Configure/Units/Time/Minutes\nselect 0\nclick Sum\n",
        "02:00"},

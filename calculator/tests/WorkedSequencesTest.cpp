@@ -45,7 +45,10 @@ TEST_F(ProgramWorkedSequencesTest, CalculatorSyntax) {
       // After a result '.' starts a new entry; after an operator a digit replaces the entry.
       {"", "type 4=.5+\n", "0.5", {"4 =", "4 T", "", "0.5 +"}},
       // Cancellation rounding: 1000.1 - 1000 is 0.1, 0.3 - 0.1 is 0.2.
-      {"", "type 1000.1-1000=\ntype 0.3-0.1=\n", "0.2", {"1,000.1 -", "1,000 =", "0.1 T", "", "0.3 -", "0.1 =", "0.2 T"}},
+      {"",
+       "type 1000.1-1000=\ntype 0.3-0.1=\n",
+       "0.2",
+       {"1,000.1 -", "1,000 =", "0.1 T", "", "0.3 -", "0.1 =", "0.2 T"}},
   });
 }
 
@@ -82,10 +85,18 @@ TEST_F(ProgramWorkedSequencesTest, FinanceFunctions) {
   check({
       {decimals2, "type 1000P8%30=\n", "7.34", {"1,000.00 P", "8.00 %", "30.00 =", "7.34 T"}},
       {decimals2, "type 500L8%30=\n", "68,141.75", {"500.00 L", "8.00 %", "30.00 =", "68,141.75 T"}},
-      {decimals2, "type 500\nclick Fund\ntype 8%30=\n", "68,596.03", {"500.00 F", "8.00 %", "30.00 =", "68,596.03 T"}},
-      {decimals2, "type 1000I6%100=10=\n", "18,207.33",
+      {decimals2,
+       "type 500\nclick Fund\ntype 8%30=\n",
+       "68,596.03",
+       {"500.00 F", "8.00 %", "30.00 =", "68,596.03 T"}},
+      {decimals2,
+       "type 1000I6%100=10=\n",
+       "18,207.33",
        {"1,000.00 I", "6.00 %", "100.00 =", "10.00 =", "18,207.33 T"}},
-      {decimals2, "type 1000\nclick Dflt\ntype 5%10=\n", "613.91", {"1,000.00 D", "5.00 %", "10.00 =", "613.91 T"}},
+      {decimals2,
+       "type 1000\nclick Dflt\ntype 5%10=\n",
+       "613.91",
+       {"1,000.00 D", "5.00 %", "10.00 =", "613.91 T"}},
       {decimals2, "type 2\nclick X^Y\ntype 10=\n", "1,024.00", {"2.00 ^", "10.00 =", "1,024.00 T"}},
       // The waiting '+' survives a rate completed with '%'.
       {decimals2, "type 2+1000P8%30=\n", "9.34", {"2.00 +", "1,000.00 P", "8.00 %", "30.00 =", "9.34 T"}},

@@ -105,6 +105,9 @@ TEST_F(EngineTest, AnOverflowOutsideAFunctionShowsNoBoxButMarksTheTape) {
   EXPECT_EQ(tapeLines(), (Lines{""}));
   EXPECT_EQ(engine::mathError, nullptr);
   EXPECT_EQ(engine_->pressKey('1'), 1);  // the next key is clean again
+  // The memory kept the last sum that fitted.
+  press(std::string(1, CLEAR) + "R");
+  EXPECT_EQ(shown(), "1.7e+308");
 }
 
 TEST_F(EngineTest, PiFollowsTheDecimalsSetting) {
