@@ -1,5 +1,6 @@
 #include "calculator/engine/AddingMachineEngine.h"
 
+#include <cmath>
 #include <memory>
 
 #include "calculator/engine/EngineState.h"
@@ -148,6 +149,7 @@ double AddingMachineEngine::productStep(double x, int16_t key) {
 }
 
 int16_t AddingMachineEngine::pasteLine(int16_t command, double x, const char* operatorText) {
+  if (!std::isfinite(x)) return 0;  // as Engine::pasteLine
   if (!operatorText || !operatorText[0]) operatorText = "+";
   const char first = operatorText[0];
   const auto key = static_cast<int16_t>(static_cast<unsigned char>(first));

@@ -374,6 +374,9 @@ int16_t Engine::replayLine(const TapeLine* line, double x, int16_t key) {
 }
 
 int16_t Engine::pasteLine(int16_t command, double x, const char* operatorText) {
+  // A pasted number beyond the double range ("1e999") reads as infinite: refused, so that the
+  // paste stops with its message instead of recording "inf".
+  if (!std::isfinite(x)) return 0;
   if (!operatorText || !operatorText[0]) operatorText = "=";
   const auto key = static_cast<int16_t>(static_cast<unsigned char>(operatorText[0]));
   switch (command) {

@@ -154,6 +154,7 @@ double RpnEngine::operate(double x, int16_t key) {
 }
 
 int16_t RpnEngine::pasteLine(int16_t command, double x, const char* operatorText) {
+  if (!std::isfinite(x)) return 0;  // as Engine::pasteLine
   if (command == 33 && operatorText && operatorText[0] && operatorText[1] == 'E') {
     // A stack-operand line: its operator followed by 'E'.
     appendLine(x, static_cast<int16_t>(static_cast<unsigned char>(operatorText[0])), 'E', operatorText[0]);

@@ -79,5 +79,22 @@ TEST_F(ProgramMessagesTest, EntryLineRefusesThe309thDigit) {
   EXPECT_EQ(screens[2].beeps, 0);
 }
 
+// Another program's text on the clipboard: a number beyond the double range stops the paste
+// where it stands instead of recording "inf".
+TEST_F(ProgramMessagesTest, PastedNumberOutOfRangeStopsThePaste) {
+  const Box problem{"Problem with data!", "Paste", MB_ICONEXCLAMATION};
+  for (const char* syntax : {"Calculator", "Sumora", "RPN"}) {
+    SCOPED_TRACE(syntax);
+    std::vector<Screen> screens =
+        runExpecting(std::string("menu Configure/Syntax/") + syntax +
+                         "\nclipboard 12\\t+\\r\\n1e999\\t+\\r\\n3\\t+\\r\\n\n"
+                         // The menu key refreshes the paste items, as activation would.
+                         "key Alt\nkey Esc\nmenu Edit/Paste\ndump\n",
+                     1);
+    EXPECT_EQ(screens[0].tape, std::vector<std::string>{"12 +"});
+    EXPECT_EQ(screens[0].boxes, std::vector<Box>{problem});
+  }
+}
+
 }  // namespace
 }  // namespace blackbox

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,8 @@ TEST_F(AddingMachineEngineTest, PastingRecreatesPercentAddOnLines) {
   EXPECT_EQ(engine_->pasteLine(364, 10, "+"), 1);
   EXPECT_EQ(engine_->pasteLine(364, 4, "-"), 1);
   EXPECT_EQ(shown(), "6");
+  EXPECT_EQ(engine_->pasteLine(33, -HUGE_VAL, "+%"), 0);
+  EXPECT_EQ(tapeLines().size(), 6u);
 }
 
 class AddingMachineReplayTest : public SelectionFixture<AddingMachineEngine> {

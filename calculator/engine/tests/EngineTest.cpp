@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -206,6 +207,10 @@ TEST_F(EngineTest, PasteLineRecordsOrReplaysByCommand) {
   EXPECT_EQ(engine_->pasteLine(364, 4, "#"), 1);  // pasted only as a number: loaded, nothing else
   EXPECT_EQ(shown(), "4.00");
   EXPECT_EQ(tapeLines().size(), 5u);
+  // A number beyond the double range is refused by every command and records nothing.
+  for (int16_t command : {33, 363, 364}) EXPECT_EQ(engine_->pasteLine(command, HUGE_VAL, "+"), 0) << command;
+  EXPECT_EQ(tapeLines().size(), 5u);
+  EXPECT_EQ(shown(), "4.00");
 }
 
 TEST_F(EngineTest, UsingNoSelectedLinesIsReminded) {

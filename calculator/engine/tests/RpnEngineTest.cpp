@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,8 @@ TEST_F(RpnEngineTest, PastingRecreatesStackOperandLines) {
   EXPECT_EQ(engine_->pasteLine(364, 6, "E"), 1);
   EXPECT_EQ(engine_->pasteLine(364, 4, "/"), 1);
   EXPECT_EQ(shown(), "1.5");
+  EXPECT_EQ(engine_->pasteLine(33, HUGE_VAL, "xE"), 0);
+  EXPECT_EQ(tapeLines().size(), 5u);
 }
 
 }  // namespace
