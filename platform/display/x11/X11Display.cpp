@@ -584,14 +584,16 @@ void X11Display::setTransientFor(const Shown& shown) {
 }
 
 void X11Display::setAboveState(Shown& shown, bool above) {
-  if (!shown.mapped) {
-    // Before mapping the window manager reads the property itself.
+  if (!shown.mapped || !windowManager_) {
+    // Before mapping the window manager reads the property itself; with none running the
+    // property is ours to keep, for whatever tool looks.
     if (above) {
       XChangeProperty(x_, shown.xid, atoms_[kNetWmState], XA_ATOM, 32, PropModeReplace,
                       reinterpret_cast<unsigned char*>(&atoms_[kNetWmStateAbove]), 1);
     } else {
       XDeleteProperty(x_, shown.xid, atoms_[kNetWmState]);
     }
+    if (above && shown.mapped) XRaiseWindow(x_, shown.xid);
     return;
   }
   if (ewmhWindowManager_) {
@@ -604,8 +606,6 @@ void X11Display::setAboveState(Shown& shown, bool above) {
     message.xclient.data.l[1] = static_cast<long>(atoms_[kNetWmStateAbove]);
     message.xclient.data.l[3] = 1;  // a normal application asks
     XSendEvent(x_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
-  } else if (above) {
-    XRaiseWindow(x_, shown.xid);
   }
 }
 

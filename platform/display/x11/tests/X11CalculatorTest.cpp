@@ -322,6 +322,36 @@ TEST_F(CalculatorOnTheDesktop, TheWindowTellsTheDesktopWhatItIs) {
   EXPECT_TRUE(hints.flags & USPosition) << "the position from the settings holds";
 }
 
+TEST_F(CalculatorOnTheDesktop, AlwaysOnTopReachesTheDesktop) {
+  launch();
+  ::Display* x = program_->x();
+  Atom state = XInternAtom(x, "_NET_WM_STATE", False);
+  Atom above = XInternAtom(x, "_NET_WM_STATE_ABOVE", False);
+  auto isAbove = [&] {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(x, main_, state, 0, 16, False, XA_ATOM, &type, &format, &count, &after, &data);
+    bool found = false;
+    for (unsigned long i = 0; data && i < count; ++i) {
+      found = found || reinterpret_cast<long*>(data)[i] == static_cast<long>(above);
+    }
+    if (data) XFree(data);
+    return found;
+  };
+  ASSERT_FALSE(isAbove());
+  // Configure, Always On Top: on, then off again.
+  for (bool expected : {true, false}) {
+    ASSERT_EQ(program_->xdotool({"key", "--delay", "80", "alt+c", "t"}), 0);
+    calculatorUntil([&](const Json& c) {
+      const Json* item = menuItem(c, 22);
+      return item && (*item)["checked"].boolean == expected;
+    });
+    EXPECT_EQ(isAbove(), expected);
+  }
+}
+
 TEST_F(CalculatorOnTheDesktop, AnOpenMenuClosesWhenTheWindowLosesTheFocus) {
   launch();
   ASSERT_EQ(program_->xdotool({"key", "alt+c"}), 0);
