@@ -20,9 +20,28 @@ constexpr float DAYS_PER_YEAR = 365.0f;
 // negative precision as "absent" (6 digits) and keep more of that noise than a closer miss.
 constexpr int MIN_ROUNDING_DIGITS = 1;
 
+// Whether value lies exactly halfway between the two texts with that many decimals. Such a
+// value has a short decimal expansion, so the digits written 24 places beyond the cut are exact.
+bool halfwayAtDecimals(double value, int decimals) {
+  char digits[512];
+  auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals + 24);
+  if (result.ec != std::errc()) return false;
+  const char* end = result.ptr;
+  const char* cut = std::find(digits, result.ptr, '.') + 1 + decimals;
+  if (cut >= end || *cut != '5') return false;
+  return std::all_of(cut + 1, end, [](char c) { return c == '0'; });
+}
+
 // Writes value to out (size bytes, terminated); returns the length, 0 when it does not fit.
+// With fixed decimals a value exactly halfway is rounded away from zero, as the system's printf
+// rounds it (0.125 to two decimals is 0.13, 2.5 to none is 3) and as an adding machine's user
+// expects; the standard conversion would round it to even.
 size_t writeChars(char* out, size_t size, double value, std::chars_format format, int precision) {
   if (precision < 0) precision = 6;
+  if (format == std::chars_format::fixed && std::isfinite(value) && value != 0 &&
+      halfwayAtDecimals(value, precision)) {
+    value = std::nextafter(value, value < 0 ? -HUGE_VAL : HUGE_VAL);
+  }
   auto result = std::to_chars(out, out + size - 1, value, format, precision);
   if (result.ec != std::errc()) {
     out[0] = 0;

@@ -36,6 +36,8 @@ TEST_F(ProgramWorkedSequencesTest, CalculatorSyntax) {
       {"", "type 2+3*4=\n", "20", {"2 +", "3 x", "4 =", "20 T"}},
       {"", "type 2+3*4=20==\n", "20", {"2 +", "3 x", "4 =", "20 T", "", "20 =", "20 T", "", "20 =", "20 T"}},
       {decimals2, "type 200*15%=\n", "30.00", {"200.00 x", "0.15 =", "30.00 T"}},
+      // Halfway rounds up, as on paper.
+      {decimals2, "type 0.125+0.375=\n", "0.50", {"0.13 +", "0.38 =", "0.50 T"}},
       {"", "type 5+=\n", "10", {"5 +", "5 =", "10 T"}},
       {"", "type 7%\n", "0.07", {}},
       // Enter is '=', ',' is the decimal point, 'p' is percent.

@@ -48,6 +48,12 @@ TEST_F(NumberTest, DisplayTextFollowsDecimalsSeparatorsAndUnits) {
       {1234, DECIMAL_UNIT, 0, ',', '.', 1, "1,234"},
       {2.0 / 3.0, DECIMAL_UNIT, -1, ',', '.', 1, "0.66666666666667"},
       {0.125, DECIMAL_UNIT, 0, ',', '.', 1, "0"},
+      // Exactly halfway rounds away from zero; just below halfway (2.675 is 2.67499...) down.
+      {0.125, DECIMAL_UNIT, 2, ',', '.', 1, "0.13"},
+      {-2.5, DECIMAL_UNIT, 0, ',', '.', 1, "-3"},
+      {1.03125, DECIMAL_UNIT, 4, ',', '.', 1, "1.0313"},
+      {2.675, DECIMAL_UNIT, 2, ',', '.', 1, "2.67"},
+      {0.375, DECIMAL_UNIT, 2, ',', '.', 1, "0.38"},
       {1234567.5, DECIMAL_UNIT, -1, '\0', '.', 1, "1234567.5"},
       {-5, UNIT_SECONDS, 2, ',', '.', 1, "-5"},
       {5, UNIT_SECONDS, 2, ',', '.', 1, "5"},
