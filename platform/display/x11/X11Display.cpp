@@ -21,21 +21,15 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
-#include <deque>
-#include <map>
-#include <optional>
 #include <vector>
 
-#include "platform/display/script/WindowDump.h"
+#include "platform/display/x11/X11DisplayInternal.h"
 #include "platform/display/x11/X11DumpOnSignal.h"
-#include "platform/display/x11/X11Keys.h"
 #include "platform/display/x11/X11Text.h"
-#include "platform/kernel/CodePage.h"
 #include "platform/user/menus/StandardIcons.h"
 
-namespace platform {
+namespace platform::x11 {
 namespace {
 
 // Xlib reports protocol errors (a focus request for a window the server has just unmapped,
@@ -49,180 +43,34 @@ int noteLostConnection(::Display*) { return 0; }
 // through its own message loop.
 void keepRunningOnLostConnection(::Display*, void* lost) { *static_cast<bool*>(lost) = true; }
 
-bool sameRect(const RECT& a, const RECT& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}  // namespace
+
+X11Display::X11Display(::Display* connection) : x_(connection) {
+  screen_ = DefaultScreen(x_);
+  root_ = RootWindow(x_, screen_);
+  XSetErrorHandler(ignoreProtocolError);
+  XSetIOErrorHandler(noteLostConnection);
+  XSetIOErrorExitHandler(x_, keepRunningOnLostConnection, &lost_);
+  XInternAtoms(x_, const_cast<char**>(kAtomNames), kAtomCount, False, atoms_);
+  // Windows sends repeated key downs without ups while a key is held; X's auto-repeat sends
+  // up-down pairs unless asked not to.
+  XkbSetDetectableAutoRepeat(x_, True, nullptr);
+  openInputMethod();
+  calibrateClock();
+  detectWindowManager();
+  dotsPerInch_ = readDotsPerInch();
+  programName_ = readProgramName();
+  dump_.install();
 }
 
-int widthOf(const RECT& r) { return r.right - r.left; }
-int heightOf(const RECT& r) { return r.bottom - r.top; }
-
-// Where an X window stands on the root, in pixels: the core's surface, which is the part of
-// the frame inside the window manager's decorations.
-struct ClientGeometry {
-  int x = 0, y = 0, width = 1, height = 1;
-  bool operator==(const ClientGeometry&) const = default;
-};
-
-ClientGeometry clientGeometryOf(const TopLevelWindow& window) {
-  ClientGeometry g;
-  g.x = window.frame.left + window.surface.left;
-  g.y = window.frame.top + window.surface.top;
-  g.width = std::max(1, widthOf(window.surface));
-  g.height = std::max(1, heightOf(window.surface));
-  return g;
+X11Display::~X11Display() {
+  for (auto& [handle, shown] : windows_) releaseWindow(shown);
+  if (lost_) return;
+  for (auto& [id, cursor] : cursors_) XFreeCursor(x_, cursor);
+  if (inputMethod_) XCloseIM(inputMethod_);
+  XCloseDisplay(x_);
 }
 
-DWORD monotonicMilliseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<DWORD>(static_cast<uint64_t>(now.tv_sec) * 1000u +
-                            static_cast<uint64_t>(now.tv_nsec) / 1000000u);
-}
-
-// The atoms the display sets or reads, interned in one round trip.
-enum AtomId {
-  kWmProtocols, kWmDeleteWindow, kWmState, kNetWmPing, kNetWmName, kNetWmIconName, kUtf8String,
-  kNetWmIcon, kNetWmPid, kNetWmState, kNetWmStateAbove, kNetWmStateModal, kNetWmWindowType,
-  kNetWmWindowTypeNormal, kNetWmWindowTypeDialog, kNetWmWindowTypePopupMenu, kNetFrameExtents,
-  kNetRequestFrameExtents, kNetActiveWindow, kNetSupportingWmCheck, kAtomCount
-};
-const char* const kAtomNames[kAtomCount] = {
-    "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_STATE", "_NET_WM_PING", "_NET_WM_NAME",
-    "_NET_WM_ICON_NAME", "UTF8_STRING", "_NET_WM_ICON", "_NET_WM_PID", "_NET_WM_STATE",
-    "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_MODAL", "_NET_WM_WINDOW_TYPE",
-    "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_WINDOW_TYPE_POPUP_MENU",
-    "_NET_FRAME_EXTENTS", "_NET_REQUEST_FRAME_EXTENTS", "_NET_ACTIVE_WINDOW",
-    "_NET_SUPPORTING_WM_CHECK"};
-
-// What the display keeps of one top-level window.
-struct Shown {
-  TopLevelWindow info;
-  ::Window xid = 0;
-  XIC inputContext = nullptr;
-  cairo_surface_t* target = nullptr;  // the X window as cairo sees it
-  cairo_surface_t* kept = nullptr;    // what the window shows, for exposures
-  ClientGeometry actual;              // as the server last reported it
-  struct Request {
-    ClientGeometry geometry;
-    unsigned long serial = 0;  // of the request that asked for it
-  };
-  std::deque<Request> requested;      // sent to the server, not yet confirmed
-  // The last request that the window manager answered with a geometry of its own: asking for
-  // it again would only start a tug of war.
-  std::optional<ClientGeometry> refused;
-  bool mapped = false;
-  bool presented = false;             // the core has shown something yet
-};
-
-class X11Display final : public Display {
- public:
-  X11Display(::Display* connection) : x_(connection) {
-    screen_ = DefaultScreen(x_);
-    root_ = RootWindow(x_, screen_);
-    XSetErrorHandler(ignoreProtocolError);
-    XSetIOErrorHandler(noteLostConnection);
-    XSetIOErrorExitHandler(x_, keepRunningOnLostConnection, &lost_);
-    XInternAtoms(x_, const_cast<char**>(kAtomNames), kAtomCount, False, atoms_);
-    // Windows sends repeated key downs without ups while a key is held; X's auto-repeat sends
-    // up-down pairs unless asked not to.
-    XkbSetDetectableAutoRepeat(x_, True, nullptr);
-    openInputMethod();
-    calibrateClock();
-    detectWindowManager();
-    dotsPerInch_ = readDotsPerInch();
-    programName_ = readProgramName();
-    dump_.install();
-  }
-
-  ~X11Display() override {
-    for (auto& [handle, shown] : windows_) releaseWindow(shown);
-    if (lost_) return;
-    for (auto& [id, cursor] : cursors_) XFreeCursor(x_, cursor);
-    if (inputMethod_) XCloseIM(inputMethod_);
-    XCloseDisplay(x_);
-  }
-
-  const char* name() const override { return "x11"; }
-  bool drawsFrames() const override { return false; }
-  FrameMetrics frameMetrics() const override { return metrics_; }
-  int dotsPerInch() const override { return dotsPerInch_; }
-  RECT screenRect() const override {
-    return RECT{0, 0, DisplayWidth(x_, screen_), DisplayHeight(x_, screen_)};
-  }
-
-  void windowCreated(const TopLevelWindow& window) override;
-  void windowChanged(const TopLevelWindow& window) override;
-  void windowDestroyed(HWND window) override;
-  void present(HWND window, cairo_surface_t* image, const RECT& dirty) override;
-  void activate(HWND window) override;
-  void setCursor(LPCSTR standardCursor) override;
-  void beep() override {
-    if (lost_) return;
-    XBell(x_, 0);
-    XFlush(x_);
-  }
-  bool pumpEvents(DisplayEvents& events, int timeoutMs) override;
-  DWORD now() override { return eventTime_ ? eventTime_ : monotonicMilliseconds(); }
-
- private:
-  void openInputMethod();
-  void calibrateClock();
-  void detectWindowManager();
-  int readDotsPerInch();
-  static std::string readProgramName();
-
-  void setTitle(const Shown& shown);
-  void setSizeHints(const Shown& shown);
-  void setIcon(const Shown& shown);
-  void setTransientFor(const Shown& shown);
-  void setAboveState(Shown& shown, bool above);
-  void moveResize(Shown& shown, const ClientGeometry& wanted);
-  void showOrHide(Shown& shown, bool visible);
-  void keepImageSize(Shown& shown);
-  void copyToWindow(Shown& shown, const RECT& area);
-  void releaseWindow(Shown& shown);
-
-  void dispatch(XEvent& event, DisplayEvents& events);
-  void onKey(Shown& shown, XKeyEvent& key, DisplayEvents& events);
-  void onButton(Shown& shown, const XButtonEvent& button, DisplayEvents& events);
-  void onConfigure(Shown& shown, const XConfigureEvent& configure, DisplayEvents& events);
-  void onClientMessage(Shown& shown, const XClientMessageEvent& message, DisplayEvents& events);
-  void onFrameExtents(Shown& shown);
-  DWORD localTimeOf(Time serverTime);
-
-  Shown* find(HWND handle) {
-    auto it = windows_.find(handle);
-    return it == windows_.end() ? nullptr : &it->second;
-  }
-  Shown* findX(::Window xid) {
-    auto it = byXid_.find(xid);
-    return it == byXid_.end() ? nullptr : find(it->second);
-  }
-
-  ::Display* x_;
-  int screen_ = 0;
-  ::Window root_ = 0;
-  Atom atoms_[kAtomCount] = {};
-  XIM inputMethod_ = nullptr;
-  bool windowManager_ = false;       // some window manager runs
-  bool ewmhWindowManager_ = false;   // and it speaks the freedesktop hints
-  FrameMetrics metrics_;
-  int dotsPerInch_ = 96;
-  std::string programName_;
-  std::map<HWND, Shown> windows_;
-  std::map<::Window, HWND> byXid_;
-  std::map<UINT, Cursor> cursors_;
-  Cursor currentCursor_ = 0;
-  HWND focusWanted_ = 0;  // activation asked before the window could take the focus
-  // The serial of our latest activation request: focus events from before it tell of a state
-  // the core has already left, and would take the activation back.
-  unsigned long activationSerial_ = 0;
-  bool lost_ = false;
-  long serverToLocal_ = 0;  // local milliseconds minus server milliseconds, smallest seen
-  bool haveClockOffset_ = false;
-  DWORD eventTime_ = 0;     // the time of the event being delivered, 0 between events
-  x11::DumpOnSignal dump_;
-};
 
 void X11Display::openInputMethod() {
   // Xlib picks the input method and its compose table by the C library's character locale,
@@ -737,282 +585,9 @@ void X11Display::setCursor(LPCSTR standardCursor) {
   XFlush(x_);
 }
 
-DWORD X11Display::localTimeOf(Time serverTime) {
-  // Event times are mapped onto the local clock by the difference measured at the start, so
-  // the spacing of two clicks stays as the user made it even when the events are read late.
-  // A smaller difference seen later means the first measure had waited: it is taken instead.
-  DWORD local = monotonicMilliseconds();
-  long offset = static_cast<long>(local) - static_cast<long>(static_cast<DWORD>(serverTime));
-  if (!haveClockOffset_ || offset < serverToLocal_) {
-    serverToLocal_ = offset;
-    haveClockOffset_ = true;
-  }
-  DWORD mapped =
-      static_cast<DWORD>(static_cast<long>(static_cast<DWORD>(serverTime)) + serverToLocal_);
-  // The server's clock may run a little ahead of ours; an event never comes from the future.
-  if (static_cast<int32_t>(mapped - local) > 0) mapped = local;
-  return mapped ? mapped : 1;
-}
+}  // namespace platform::x11
 
-bool X11Display::pumpEvents(DisplayEvents& events, int timeoutMs) {
-  if (lost_) return false;
-  // A dump asked for by the last signal is written now, after the input read with it has
-  // gone through the program (the core calls back here once its queue is empty).
-  dump_.writeIfDue();
-  // Should the process's shared dump handler be the one installed, it is served here too.
-  serviceDumpRequest();
-  if (XPending(x_) == 0 && timeoutMs != 0 && !lost_) {
-    pollfd wait[2] = {{ConnectionNumber(x_), POLLIN, 0}, {dump_.wakeDescriptor(), POLLIN, 0}};
-    int count = dump_.wakeDescriptor() >= 0 ? 2 : 1;
-    int result = poll(wait, static_cast<nfds_t>(count), timeoutMs < 0 ? -1 : timeoutMs);
-    if (result > 0 && (wait[0].revents & (POLLHUP | POLLERR))) lost_ = true;
-  }
-  if (lost_) return false;
-  if (dump_.takeRequest()) {
-    // Everything the user did before the signal must be read before the dump is written:
-    // a round trip fetches the events the server still holds for us.
-    XSync(x_, False);
-    dump_.schedule();
-  }
-  while (!lost_ && XPending(x_) > 0) {
-    XEvent event;
-    XNextEvent(x_, &event);
-    dispatch(event, events);
-  }
-  eventTime_ = 0;
-  return !lost_;
-}
-
-void X11Display::dispatch(XEvent& event, DisplayEvents& events) {
-  // The input method sees every event first; a dead key or the middle of a compose sequence
-  // stops here, and the composed character comes back as a key press of its own.
-  if (XFilterEvent(&event, 0)) return;
-  Shown* shown = findX(event.xany.window);
-  if (!shown) return;
-  HWND handle = shown->info.handle;
-  switch (event.type) {
-    case KeyPress:
-    case KeyRelease:
-      eventTime_ = localTimeOf(event.xkey.time);
-      onKey(*shown, event.xkey, events);
-      break;
-    case ButtonPress:
-    case ButtonRelease:
-      eventTime_ = localTimeOf(event.xbutton.time);
-      onButton(*shown, event.xbutton, events);
-      break;
-    case MotionNotify: {
-      // Only the latest position of a burst matters; a motion after a button event stays
-      // after it.
-      XEvent next;
-      while (XEventsQueued(x_, QueuedAlready) > 0 && XPeekEvent(x_, &next) == 1 &&
-             next.type == MotionNotify && next.xmotion.window == event.xmotion.window) {
-        XNextEvent(x_, &event);
-      }
-      eventTime_ = localTimeOf(event.xmotion.time);
-      UINT keyState = 0;
-      if (event.xmotion.state & Button1Mask) keyState |= MK_LBUTTON;
-      if (event.xmotion.state & Button3Mask) keyState |= MK_RBUTTON;
-      if (event.xmotion.state & ShiftMask) keyState |= MK_SHIFT;
-      if (event.xmotion.state & ControlMask) keyState |= MK_CONTROL;
-      POINT where{event.xmotion.x + shown->info.surface.left,
-                  event.xmotion.y + shown->info.surface.top};
-      events.mouseEvent(handle, WM_MOUSEMOVE, where, keyState);
-      break;
-    }
-    case Expose: {
-      RECT area{event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
-                event.xexpose.y + event.xexpose.height};
-      // Before the core's first picture the kept image is blank: the core is asked instead.
-      if (shown->presented) {
-        copyToWindow(*shown, area);
-      } else {
-        events.exposeEvent(handle, area);
-      }
-      break;
-    }
-    case FocusIn:
-    case FocusOut: {
-      // Focus moving inside the window, or the pointer's own focus, is no change for the
-      // programs; a grab by the window manager (during a frame drag) is none either.
-      if (event.xfocus.detail == NotifyInferior || event.xfocus.detail == NotifyPointer ||
-          event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab ||
-          event.xfocus.serial < activationSerial_) {
-        break;
-      }
-      bool gained = event.type == FocusIn;
-      if (shown->inputContext) {
-        if (gained) XSetICFocus(shown->inputContext);
-        else XUnsetICFocus(shown->inputContext);
-      }
-      events.focusEvent(handle, gained);
-      break;
-    }
-    case ConfigureNotify:
-      onConfigure(*shown, event.xconfigure, events);
-      break;
-    case MapNotify:
-      shown->mapped = true;
-      if (focusWanted_ == handle) activate(handle);
-      break;
-    case UnmapNotify:
-      shown->mapped = false;
-      break;
-    case PropertyNotify:
-      if (event.xproperty.atom == atoms_[kNetFrameExtents]) onFrameExtents(*shown);
-      break;
-    case ClientMessage:
-      onClientMessage(*shown, event.xclient, events);
-      break;
-    default:
-      break;
-  }
-}
-
-void X11Display::onKey(Shown& shown, XKeyEvent& key, DisplayEvents& events) {
-  HWND handle = shown.info.handle;
-  bool down = key.type == KeyPress;
-  UINT virtualKey = 0;
-  KeySym applied = 0;
-  if (key.keycode != 0) {
-    // The key as the layout and the modifiers make it (the keypad with or without Num Lock),
-    // else as the layout names its unshifted symbol (so 'Z' is where the layout puts it), else
-    // its shifted one (the digits of layouts that put them there).
-    char ignored[32];
-    XLookupString(&key, ignored, sizeof ignored, &applied, nullptr);
-    virtualKey = x11::virtualKeyForKeysym(applied);
-    if (!virtualKey) virtualKey = x11::virtualKeyForKeysym(XLookupKeysym(&key, 0));
-    if (!virtualKey) {
-      UINT shifted = x11::virtualKeyForKeysym(XLookupKeysym(&key, 1));
-      if (shifted >= '0' && shifted <= '9') virtualKey = shifted;
-    }
-  }
-  bool altDown = (key.state & Mod1Mask) != 0 || (down && virtualKey == VK_MENU);
-  if (virtualKey) events.keyEvent(handle, down, virtualKey, altDown);
-  // The window may be gone now: nothing of shown is used without looking it up again.
-  if (!down) return;
-
-  std::string text;
-  Shown* still = find(handle);
-  if (still && still->inputContext) {
-    std::vector<char> buffer(64);
-    Status status = 0;
-    KeySym symbol = 0;
-    int length = Xutf8LookupString(still->inputContext, &key, buffer.data(),
-                                   static_cast<int>(buffer.size()), &symbol, &status);
-    if (status == XBufferOverflow) {
-      buffer.resize(static_cast<size_t>(length) + 1);
-      length = Xutf8LookupString(still->inputContext, &key, buffer.data(),
-                                 static_cast<int>(buffer.size()), &symbol, &status);
-    }
-    if ((status == XLookupChars || status == XLookupBoth) && length > 0) {
-      text.assign(buffer.data(), static_cast<size_t>(length));
-    }
-  } else if (still) {
-    // Without an input method Xlib's own lookup gives Latin-1, which is UTF-8 only below 0x80.
-    char buffer[32];
-    KeySym symbol = 0;
-    int length = XLookupString(&key, buffer, sizeof buffer, &symbol, nullptr);
-    for (int i = 0; i < length; ++i) {
-      unsigned char c = static_cast<unsigned char>(buffer[i]);
-      if (c < 0x80) {
-        text += static_cast<char>(c);
-      } else {
-        text += static_cast<char>(0xC0 | (c >> 6));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-      }
-    }
-  }
-  if (text.empty() || x11::keyHasNoCharacter(virtualKey)) return;
-  for (char c : utf8ToAnsi(text)) {
-    if (!find(handle)) return;
-    events.charEvent(handle, static_cast<BYTE>(c), altDown);
-  }
-}
-
-void X11Display::onButton(Shown& shown, const XButtonEvent& button, DisplayEvents& events) {
-  HWND handle = shown.info.handle;
-  bool down = button.type == ButtonPress;
-  POINT where{button.x + shown.info.surface.left, button.y + shown.info.surface.top};
-  // The key state of a button message is the state after the change it reports.
-  UINT keyState = 0;
-  if (button.state & Button1Mask) keyState |= MK_LBUTTON;
-  if (button.state & Button3Mask) keyState |= MK_RBUTTON;
-  if (button.state & ShiftMask) keyState |= MK_SHIFT;
-  if (button.state & ControlMask) keyState |= MK_CONTROL;
-  UINT message = 0;
-  switch (button.button) {
-    case Button1:
-      message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-      keyState = down ? (keyState | MK_LBUTTON) : (keyState & ~MK_LBUTTON);
-      break;
-    case Button3:
-      message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-      keyState = down ? (keyState | MK_RBUTTON) : (keyState & ~MK_RBUTTON);
-      break;
-    case Button4:
-    case Button5:
-      if (!down) return;  // X reports a wheel step as a press and a release
-      message = WM_MOUSEWHEEL;
-      keyState = static_cast<UINT>(MAKELONG(keyState, button.button == Button4 ? 120 : -120));
-      break;
-    default:
-      return;
-  }
-  events.mouseEvent(handle, message, where, keyState);
-}
-
-void X11Display::onConfigure(Shown& shown, const XConfigureEvent& configure,
-                             DisplayEvents& events) {
-  ClientGeometry reported{configure.x, configure.y, configure.width, configure.height};
-  if (!configure.send_event && windowManager_) {
-    // A real event from a reparented window is relative to the frame; the window manager's
-    // synthetic one carries root coordinates.
-    ::Window child = 0;
-    XTranslateCoordinates(x_, shown.xid, root_, 0, 0, &reported.x, &reported.y, &child);
-  }
-  shown.actual = reported;
-  auto known = std::find_if(shown.requested.begin(), shown.requested.end(),
-                            [&](const Shown::Request& r) { return r.geometry == reported; });
-  if (known != shown.requested.end()) {
-    // The server confirms one of our own requests: no news for the core.
-    shown.requested.erase(shown.requested.begin(), known + 1);
-    return;
-  }
-  if (!shown.requested.empty()) {
-    // Events carry the serial of the last request the server had done: an event from before
-    // our latest request shows a state on its way out.
-    if (configure.serial < shown.requested.back().serial) return;
-    // Every request was done and this is what came of it: the window manager chose.
-    shown.refused = shown.requested.back().geometry;
-    shown.requested.clear();
-  }
-  if (reported == clientGeometryOf(shown.info)) return;
-  const TopLevelWindow& w = shown.info;
-  RECT frame;
-  frame.left = reported.x - w.surface.left;
-  frame.top = reported.y - w.surface.top;
-  frame.right = frame.left + reported.width + (widthOf(w.frame) - widthOf(w.surface));
-  frame.bottom = frame.top + reported.height + (heightOf(w.frame) - heightOf(w.surface));
-  events.frameEvent(w.handle, frame);
-}
-
-void X11Display::onClientMessage(Shown& shown, const XClientMessageEvent& message,
-                                 DisplayEvents& events) {
-  if (message.message_type != atoms_[kWmProtocols] || message.format != 32) return;
-  Atom protocol = static_cast<Atom>(message.data.l[0]);
-  if (protocol == atoms_[kWmDeleteWindow]) {
-    events.closeEvent(shown.info.handle);
-  } else if (protocol == atoms_[kNetWmPing]) {
-    XEvent reply{};
-    reply.xclient = message;
-    reply.xclient.window = root_;
-    XSendEvent(x_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &reply);
-    XFlush(x_);
-  }
-}
-
-}  // namespace
+namespace platform {
 
 std::unique_ptr<Display> createX11Display(std::string* error) {
   const char* name = std::getenv("DISPLAY");
@@ -1025,7 +600,7 @@ std::unique_ptr<Display> createX11Display(std::string* error) {
     if (error) *error = std::string("cannot open the X display \"") + name + "\"";
     return nullptr;
   }
-  return std::make_unique<X11Display>(connection);
+  return std::make_unique<x11::X11Display>(connection);
 }
 
 }  // namespace platform

@@ -1,0 +1,174 @@
+// The X display's class, shared by its two source files (windows and painting in
+// X11Display.cpp, the event pump and input in X11Input.cpp). Holds Xlib's names, so nothing
+// outside this folder includes it; the rest of the platform knows only X11Display.h.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <cairo.h>
+#include <time.h>
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/display/Display.h"
+#include "platform/display/x11/X11DumpOnSignal.h"
+
+namespace platform::x11 {
+
+inline bool sameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+inline int widthOf(const RECT& r) { return r.right - r.left; }
+inline int heightOf(const RECT& r) { return r.bottom - r.top; }
+
+// Where an X window stands on the root, in pixels: the core's surface, which is the part of
+// the frame inside the window manager's decorations.
+struct ClientGeometry {
+  int x = 0, y = 0, width = 1, height = 1;
+  bool operator==(const ClientGeometry&) const = default;
+};
+
+inline ClientGeometry clientGeometryOf(const TopLevelWindow& window) {
+  ClientGeometry g;
+  g.x = window.frame.left + window.surface.left;
+  g.y = window.frame.top + window.surface.top;
+  g.width = std::max(1, widthOf(window.surface));
+  g.height = std::max(1, heightOf(window.surface));
+  return g;
+}
+
+inline DWORD monotonicMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<DWORD>(static_cast<uint64_t>(now.tv_sec) * 1000u +
+                            static_cast<uint64_t>(now.tv_nsec) / 1000000u);
+}
+
+// The atoms the display sets or reads, interned in one round trip.
+enum AtomId {
+  kWmProtocols, kWmDeleteWindow, kNetWmPing, kNetWmName, kNetWmIconName, kUtf8String,
+  kNetWmIcon, kNetWmPid, kNetWmState, kNetWmStateAbove, kNetWmWindowType,
+  kNetWmWindowTypeNormal, kNetWmWindowTypeDialog, kNetWmWindowTypePopupMenu, kNetFrameExtents,
+  kNetRequestFrameExtents, kNetActiveWindow, kNetSupportingWmCheck, kAtomCount
+};
+inline const char* const kAtomNames[kAtomCount] = {
+    "WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_PING", "_NET_WM_NAME",
+    "_NET_WM_ICON_NAME", "UTF8_STRING", "_NET_WM_ICON", "_NET_WM_PID", "_NET_WM_STATE",
+    "_NET_WM_STATE_ABOVE", "_NET_WM_WINDOW_TYPE",
+    "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_WINDOW_TYPE_POPUP_MENU",
+    "_NET_FRAME_EXTENTS", "_NET_REQUEST_FRAME_EXTENTS", "_NET_ACTIVE_WINDOW",
+    "_NET_SUPPORTING_WM_CHECK"};
+
+// What the display keeps of one top-level window.
+struct Shown {
+  TopLevelWindow info;
+  ::Window xid = 0;
+  XIC inputContext = nullptr;
+  cairo_surface_t* target = nullptr;  // the X window as cairo sees it
+  cairo_surface_t* kept = nullptr;    // what the window shows, for exposures
+  ClientGeometry actual;              // as the server last reported it
+  struct Request {
+    ClientGeometry geometry;
+    unsigned long serial = 0;  // of the request that asked for it
+  };
+  std::deque<Request> requested;      // sent to the server, not yet confirmed
+  // The last request that the window manager answered with a geometry of its own: asking for
+  // it again would only start a tug of war.
+  std::optional<ClientGeometry> refused;
+  bool mapped = false;
+  bool presented = false;             // the core has shown something yet
+};
+
+class X11Display final : public Display {
+ public:
+  explicit X11Display(::Display* connection);
+  ~X11Display() override;
+
+  const char* name() const override { return "x11"; }
+  bool drawsFrames() const override { return false; }
+  FrameMetrics frameMetrics() const override { return metrics_; }
+  int dotsPerInch() const override { return dotsPerInch_; }
+  RECT screenRect() const override {
+    return RECT{0, 0, DisplayWidth(x_, screen_), DisplayHeight(x_, screen_)};
+  }
+
+  void windowCreated(const TopLevelWindow& window) override;
+  void windowChanged(const TopLevelWindow& window) override;
+  void windowDestroyed(HWND window) override;
+  void present(HWND window, cairo_surface_t* image, const RECT& dirty) override;
+  void activate(HWND window) override;
+  void setCursor(LPCSTR standardCursor) override;
+  void beep() override {
+    if (lost_) return;
+    XBell(x_, 0);
+    XFlush(x_);
+  }
+  bool pumpEvents(DisplayEvents& events, int timeoutMs) override;
+  DWORD now() override { return eventTime_ ? eventTime_ : monotonicMilliseconds(); }
+
+ private:
+  void openInputMethod();
+  void calibrateClock();
+  void detectWindowManager();
+  int readDotsPerInch();
+  static std::string readProgramName();
+
+  void setTitle(const Shown& shown);
+  void setSizeHints(const Shown& shown);
+  void setIcon(const Shown& shown);
+  void setTransientFor(const Shown& shown);
+  void setAboveState(Shown& shown, bool above);
+  void moveResize(Shown& shown, const ClientGeometry& wanted);
+  void showOrHide(Shown& shown, bool visible);
+  void keepImageSize(Shown& shown);
+  void copyToWindow(Shown& shown, const RECT& area);
+  void releaseWindow(Shown& shown);
+
+  void dispatch(XEvent& event, DisplayEvents& events);
+  void onKey(Shown& shown, XKeyEvent& key, DisplayEvents& events);
+  void onButton(Shown& shown, const XButtonEvent& button, DisplayEvents& events);
+  void onConfigure(Shown& shown, const XConfigureEvent& configure, DisplayEvents& events);
+  void onClientMessage(Shown& shown, const XClientMessageEvent& message, DisplayEvents& events);
+  void onFrameExtents(Shown& shown);
+  DWORD localTimeOf(Time serverTime);
+
+  Shown* find(HWND handle) {
+    auto it = windows_.find(handle);
+    return it == windows_.end() ? nullptr : &it->second;
+  }
+  Shown* findX(::Window xid) {
+    auto it = byXid_.find(xid);
+    return it == byXid_.end() ? nullptr : find(it->second);
+  }
+
+  ::Display* x_;
+  int screen_ = 0;
+  ::Window root_ = 0;
+  Atom atoms_[kAtomCount] = {};
+  XIM inputMethod_ = nullptr;
+  bool windowManager_ = false;       // some window manager runs
+  bool ewmhWindowManager_ = false;   // and it speaks the freedesktop hints
+  FrameMetrics metrics_;
+  int dotsPerInch_ = 96;
+  std::string programName_;
+  std::map<HWND, Shown> windows_;
+  std::map<::Window, HWND> byXid_;
+  std::map<UINT, Cursor> cursors_;
+  Cursor currentCursor_ = 0;
+  HWND focusWanted_ = 0;  // activation asked before the window could take the focus
+  // The serial of our latest activation request: focus events from before it tell of a state
+  // the core has already left, and would take the activation back.
+  unsigned long activationSerial_ = 0;
+  bool lost_ = false;
+  long serverToLocal_ = 0;  // local milliseconds minus server milliseconds, smallest seen
+  bool haveClockOffset_ = false;
+  DWORD eventTime_ = 0;     // the time of the event being delivered, 0 between events
+  x11::DumpOnSignal dump_;
+};
+
+}  // namespace platform::x11
