@@ -38,9 +38,12 @@ bool isInk(unsigned long pixel) { return !isWhite(pixel); }
 
 class CalculatorOnTheDesktop : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { startServer({}); }
+
+  void startServer(const std::vector<std::string>& arguments) {
+    program_.reset();
     std::string error;
-    server_ = XvfbServer::start({}, &error);
+    server_ = XvfbServer::start(arguments, &error);
     ASSERT_TRUE(server_) << error;
   }
 
@@ -350,6 +353,21 @@ TEST_F(CalculatorOnTheDesktop, AlwaysOnTopReachesTheDesktop) {
     });
     EXPECT_EQ(isAbove(), expected);
   }
+}
+
+TEST_F(CalculatorOnTheDesktop, ADenseScreenScalesTheWindow) {
+  launch();
+  int normalWidth = 0, normalHeight = 0;
+  program_->windowSize(main_, &normalWidth, &normalHeight);
+
+  // Twice the density: the system font, the dialog units and so the fixed width double.
+  startServer({"-dpi", "192"});
+  launch();
+  int denseWidth = 0, denseHeight = 0;
+  program_->windowSize(main_, &denseWidth, &denseHeight);
+  EXPECT_NEAR(denseWidth, 2 * normalWidth, 8) << normalWidth << " at 96 dpi";
+  EXPECT_GT(denseHeight, normalHeight * 3 / 2);
+  screenshot("calculator-192dpi");
 }
 
 TEST_F(CalculatorOnTheDesktop, AnOpenMenuClosesWhenTheWindowLosesTheFocus) {
