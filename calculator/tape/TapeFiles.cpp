@@ -126,7 +126,9 @@ int16_t Tape::askToSave() {
   const int answer = MessageBox(shell::mainWindow, "Do you want to save the current tape before proceeding?",
                                 "Confirmation", MB_YESNOCANCEL | MB_ICONQUESTION);
   if (answer == IDCANCEL) return 0;
-  if (answer == IDYES && save() < 0) return 0;
+  // The user asked for the tape to be kept: unless it was written, it stays, also when the
+  // name dialog was cancelled.
+  if (answer == IDYES && save() <= 0) return 0;
   return 1;
 }
 

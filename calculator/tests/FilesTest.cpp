@@ -95,6 +95,11 @@ TEST_F(ProgramFilesTest, AnUnsavedTapeIsProtectedByTheExitStyle) {
   EXPECT_EQ(screens[2].tape, std::vector<std::string>{"5 +"});
   EXPECT_TRUE(screens[3].tape.empty());
 
+  // Yes, and then Cancel in the name dialog: the program stays with its tape.
+  screens = runExpecting("type 5+\nanswer Yes\nmenu File/Exit\nkey Esc\ndump\n", 1);
+  EXPECT_EQ(screens[0].tape, std::vector<std::string>{"5 +"});
+  EXPECT_TRUE(screens[0].dialogs.empty());
+
   // Save: closing saves without asking, under a name asked for when the tape has none.
   settings("Exit Style=0\r\n");
   screens = runExpecting("type 6+\nmenu File/Exit\ndump\ntype C:\\closed\nkey Enter\n", 1);

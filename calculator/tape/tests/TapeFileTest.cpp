@@ -407,6 +407,17 @@ TEST_F(TapeFileTest, NewOpenAndClearAskFirstAndCancelKeepsEverything) {
   EXPECT_TRUE(tape->file().nameIsNew());
 }
 
+TEST_F(TapeFileTest, YesWithTheNameDialogCancelledKeepsTheTape) {
+  tape->readSettings();
+  add(1, '+');
+  display->queueMessageBoxAnswer(IDYES);
+  expectFileDialogs(*display, {{nullptr, false}});
+  EXPECT_EQ(tape->queryDiscard(), 0);
+  EXPECT_EQ(fileDialogsSeen.size(), 1u);
+  EXPECT_EQ(tape->lines().count(), 1);
+  EXPECT_TRUE(tape->file().modified());
+}
+
 TEST_F(TapeFileTest, SavingAnUnnamedTapeOnTheUsersBehalfAsksForANameFirst) {
   tape->readSettings();
   tape->setExitStyle(Tape::SaveTape);
