@@ -521,16 +521,19 @@ class MenuLoop {
     }
     size_t level = static_cast<size_t>(hit.level);
     if (move && !tracking_ && hit.item < 0) return;
-    closePopupsFrom(level + 1);
-    setPopupHot(level, hit.item);
-    if (hit.item < 0) return;
     const Menu* menu = findMenu(popups_[level].menu);
-    if (menu && menu->items[static_cast<size_t>(hit.item)].popup) {
-      openSubmenu(level, false);
+    HMENU submenu = menu && hit.item >= 0 ? menu->items[static_cast<size_t>(hit.item)].popup : 0;
+    // The pointer resting on the item whose submenu is open leaves that submenu as it is.
+    bool submenuOpen = submenu && popups_.size() > level + 1 && popups_[level + 1].menu == submenu;
+    if (!submenuOpen) closePopupsFrom(level + 1);
+    setPopupHot(level, hit.item);
+    if (release) tracking_ = false;
+    if (hit.item < 0) return;
+    if (submenu) {
+      if (!submenuOpen) openSubmenu(level, false);
     } else if (release) {
       choose(popups_[level].menu, hit.item, inSystemMenu());
     }
-    if (release) tracking_ = false;
   }
 
   void finish() {

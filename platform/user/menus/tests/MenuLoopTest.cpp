@@ -255,6 +255,30 @@ TEST_F(MenuLoopWhileOpen, APressDraggedOntoAnItemChoosesItOnRelease) {
   EXPECT_EQ(commands(), std::vector<int>{19});
 }
 
+TEST_F(MenuLoopWhileOpen, ThePointerRestingOnASubmenuItemKeepsItsSubmenu) {
+  // Moves queued together are merged into one, so each comes at its own tick.
+  int step = 0;
+  whileOpen([&]() {
+    auto popups = platform::menus::openPopups();
+    if (popups.empty()) return;
+    POINT special = popupItemCentre(popups.front(), 2);
+    special.x += step;
+    display_->feedMouse(popups.front().window, WM_MOUSEMOVE, special, 0);
+    if (++step < 3)
+      SetTimer(helper_, 1, 50, nullptr);
+    else
+      display_->feedClick(window_, POINT{200, 200});
+  });
+  display_->feedClick(window_, barItemCentre(1));
+  platform::runPendingMessages();
+  EXPECT_EQ(step, 3);
+  HMENU special = GetSubMenu(GetSubMenu(GetMenu(window_), 1), 2);
+  int openings = 0;
+  for (const auto& r : received())
+    if (r.message == WM_INITMENUPOPUP && r.wParam == special) ++openings;
+  EXPECT_EQ(openings, 1) << "opened once, not again at every move";
+}
+
 TEST_F(MenuLoopWhileOpen, AClickOutsideOrAnotherActiveWindowClosesTheMenu) {
   struct Case {
     const char* what;
