@@ -176,6 +176,8 @@ class MenuLoop {
       popup = systemMenu();
       refreshSystemMenu(popup);
     } else if (barHot_ >= 0) {
+      // A grayed bar item can be highlighted but its popup does not open.
+      if (GetMenuState(bar_, static_cast<UINT>(barHot_), MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED)) return false;
       popup = GetSubMenu(bar_, barHot_);
     }
     if (!popup) return false;
