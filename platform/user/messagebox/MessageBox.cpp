@@ -71,6 +71,7 @@ std::vector<OpenBox>& openBoxes() {
   return boxes;
 }
 
+constexpr size_t kKeptBoxes = 100;
 constexpr int kTextId = 0xFFFF;
 constexpr int kIconId = 0xFFFE;
 
@@ -262,7 +263,10 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     // A box that could not be shown reports 0, as Windows does when it lacks the memory.
     if (answer < 0) answer = 0;
   }
-  platform::messagebox::records().boxes.push_back({shownText, shownCaption, type, answer});
+  // Kept for the next dump; a program that is never dumped keeps only the latest ones.
+  auto& boxes = platform::messagebox::records().boxes;
+  if (boxes.size() >= platform::messagebox::kKeptBoxes) boxes.erase(boxes.begin());
+  boxes.push_back({shownText, shownCaption, type, answer});
   return answer;
 }
 
