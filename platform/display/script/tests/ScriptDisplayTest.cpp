@@ -210,6 +210,13 @@ TEST_F(ScriptFixture, MessageBoxesAreShownAndAnsweredAsPrepared) {
       << after;
 }
 
+TEST_F(ScriptFixture, AHeldBoxIsEndedByAClickOrAKeyOfItsOwn) {
+  start("answer hold\ncommand 500\nclick No\nanswer hold\ncommand 500\nkey Enter\nanswer hold\ncommand 500\n"
+        "key n\n");
+  run();
+  EXPECT_EQ(answers(), (std::vector<int>{IDNO, IDYES, IDNO}));
+}
+
 TEST_F(ScriptFixture, WaitRunsDueTimersAndResizeKeepsToTheLimits) {
   start("wait 300\ndump\nwait 200\nresize 0 0\ndump\nresize 500 400\n");
   SetTimer(window_, 7, 400, nullptr);
