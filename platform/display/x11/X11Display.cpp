@@ -2,9 +2,11 @@
 // always-on-top state and size limits; painting from the core's images with only the dirty
 // part copied; keyboard input through the layout and the input method (dead keys and compose);
 // mouse buttons, motion and the wheel; focus; moves and resizes by the desktop's window manager
-// or, with none running, by any client; the bell, cursors, screen density and SUMORA_DUMP.
-// Not supported: the middle mouse button (no program asks for it) and keyboard grabs for menus
-// (the core keeps input with the menu's owner, which holds the focus).
+// or, with none running, by any client; the pointer held while a menu is open; the bell,
+// cursors, screen density and SUMORA_DUMP.
+// Not supported: the middle mouse button (no program asks for it), a keyboard grab for menus
+// (the menu's owner keeps the focus, so its keys reach the menu loop anyway) and telling the
+// core of a minimize done by the window manager (the display has no such event).
 #include "platform/display/x11/X11Display.h"
 
 #include <X11/Xatom.h>
@@ -329,8 +331,10 @@ void X11Display::windowDestroyed(HWND window) {
   Shown* shown = find(window);
   if (!shown) return;
   if (focusWanted_ == window) focusWanted_ = 0;
+  bool heldPointer = shown->xid == pointerHeldBy_;
   releaseWindow(*shown);
   windows_.erase(window);
+  if (heldPointer && !lost_) holdPointerForMenus();
   if (!lost_) XFlush(x_);
 }
 
@@ -480,6 +484,7 @@ void X11Display::showOrHide(Shown& shown, bool visible) {
   } else if (shown.info.kind == TopLevelKind::Popup || !windowManager_) {
     XUnmapWindow(x_, shown.xid);
     shown.mapped = false;
+    if (shown.xid == pointerHeldBy_) holdPointerForMenus();
   } else {
     XWithdrawWindow(x_, shown.xid, screen_);
     shown.mapped = false;

@@ -128,6 +128,7 @@ class X11Display final : public Display {
   void keepImageSize(Shown& shown);
   void copyToWindow(Shown& shown, const RECT& area);
   void releaseWindow(Shown& shown);
+  void holdPointerForMenus();
 
   void dispatch(XEvent& event, DisplayEvents& events);
   void onKey(Shown& shown, XKeyEvent& key, DisplayEvents& events);
@@ -161,6 +162,7 @@ class X11Display final : public Display {
   std::map<UINT, Cursor> cursors_;
   Cursor currentCursor_ = 0;
   HWND focusWanted_ = 0;  // activation asked before the window could take the focus
+  ::Window pointerHeldBy_ = 0;  // the open menu that holds the pointer, 0 when none
   // The serial of our latest activation request: focus events from before it tell of a state
   // the core has already left, and would take the activation back.
   unsigned long activationSerial_ = 0;

@@ -129,9 +129,11 @@ void X11Display::dispatch(XEvent& event, DisplayEvents& events) {
     case MapNotify:
       shown->mapped = true;
       if (focusWanted_ == handle) activate(handle);
+      if (shown->info.kind == TopLevelKind::Popup) holdPointerForMenus();
       break;
     case UnmapNotify:
       shown->mapped = false;
+      if (shown->xid == pointerHeldBy_) holdPointerForMenus();
       break;
     case PropertyNotify:
       if (event.xproperty.atom == atoms_[kNetFrameExtents]) onFrameExtents(*shown);
@@ -142,6 +144,26 @@ void X11Display::dispatch(XEvent& event, DisplayEvents& events) {
     default:
       break;
   }
+}
+
+// While a menu is open the pointer is held, as Windows holds the mouse for its menus: a click
+// anywhere on the screen reaches the menu loop (which closes the menus for a click outside
+// them) instead of another program. Events over our own windows still go to those windows.
+void X11Display::holdPointerForMenus() {
+  ::Window holder = 0;
+  for (auto& [handle, other] : windows_) {
+    if (other.info.kind == TopLevelKind::Popup && other.mapped) holder = other.xid;
+  }
+  if (holder == pointerHeldBy_) return;
+  if (holder) {
+    // The server ends a grab by itself when its window goes; another open menu takes it over.
+    XGrabPointer(x_, holder, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                 GrabModeAsync, GrabModeAsync, 0, currentCursor_, CurrentTime);
+  } else {
+    XUngrabPointer(x_, CurrentTime);
+  }
+  pointerHeldBy_ = holder;
+  XFlush(x_);
 }
 
 void X11Display::onKey(Shown& shown, XKeyEvent& key, DisplayEvents& events) {

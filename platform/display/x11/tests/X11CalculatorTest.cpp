@@ -370,6 +370,22 @@ TEST_F(CalculatorOnTheDesktop, ADenseScreenScalesTheWindow) {
   screenshot("calculator-192dpi");
 }
 
+TEST_F(CalculatorOnTheDesktop, AClickOutsideAnOpenMenuClosesIt) {
+  launch();
+  std::vector<PixelRun> titles = menuTitles();
+  ASSERT_EQ(titles.size(), 4u);
+  program_->clickAt(main_, titles[2].middle(), 8);
+  ::Window menu = frontMenu();
+  ASSERT_NE(menu, 0u);
+  // Far from every window of the calculator, on the bare screen.
+  ASSERT_EQ(program_->xdotool({"mousemove", "900", "800", "click", "1"}), 0);
+  EXPECT_TRUE(program_->waitUntilGone(menu));
+  // The calculator takes typing again.
+  ASSERT_EQ(program_->xdotool({"type", "--delay", "30", "7="}), 0);
+  Json calculator = calculatorUntil([](const Json& c) { return entryLineOf(c) == "7"; });
+  EXPECT_EQ(entryLineOf(calculator), "7");
+}
+
 TEST_F(CalculatorOnTheDesktop, AnOpenMenuClosesWhenTheWindowLosesTheFocus) {
   launch();
   ASSERT_EQ(program_->xdotool({"key", "alt+c"}), 0);
