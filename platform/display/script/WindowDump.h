@@ -8,9 +8,23 @@
 
 namespace platform {
 
-// Windows in z-order, front first: class, caption, frame, state, menu (every item), children
-// (recursively; list boxes with every item, its text runs and selection); the clipboard's
-// formats with their contents; the message boxes shown and the beeps rung since the last dump.
+// One line of JSON ending in a line feed; strings in UTF-8:
+//   {"windows":[{"class","caption","x","y","width","height" (the frame on the screen),
+//                "visible","enabled","active",
+//                "menu":[{"text" (as given: '&' and the tab before the shortcut kept),"id",
+//                         "checked","grayed","items":[...] for a popup} | {"separator":true}],
+//                "popup":[items],"hot" (a menu popup on screen and its highlighted item),
+//                "children":[{"class","id","text","style","visible","enabled",
+//                             "checked" (buttons: 0, 1 or 2),
+//                             "top","items":[{"index","text" (unless owner-drawn without
+//                                             strings),"selected","visible" (scrolled into view),
+//                                             "runs":[{"text","x","align","colour"}] (owner-drawn:
+//                                             what WM_DRAWITEM drew, colour as #rrggbb)}]
+//                                (list boxes),
+//                             "children":[...]}]}],   (in z-order, front first)
+//    "clipboard":[{"format","name","text" (text formats)}],
+//    "messageBoxes":[{"text","caption","style","answer"}],   (since the last dump)
+//    "beeps":N}   (MessageBeep calls since the last dump)
 std::string dumpWindows();
 
 // SUMORA_DUMP=FILE: installs the SIGUSR1 handler once (nothing without the variable), and
