@@ -454,15 +454,17 @@ TEST_F(X11DisplayTest, KeysArriveAsVirtualKeysAndCodePageCharacters) {
 }
 
 TEST_F(X11DisplayTest, TheKeyboardLayoutAndDeadKeysDecideTheCharacters) {
-  ASSERT_EQ(server_->run({"setxkbmap", "-layout", "de"}), 0);
+  ASSERT_EQ(server_->run({"setxkbmap", "-layout", "de", "-option", "compose:ralt"}), 0);
   showMain();
   // On a German layout 'z' lies where a US keyboard has 'y', the decimal comma is a key of its
   // own, and the accents are dead keys that combine with the next letter.
   ASSERT_EQ(xdotool({"type", "z,\xC3\xB6"}), 0);
   ASSERT_EQ(xdotool({"key", "dead_circumflex", "a", "dead_acute", "e"}), 0);
-  ASSERT_TRUE(pumpUntil([&] { return events_.only("char").size() >= 5; }));
-  EXPECT_THAT(events_.only("char"),
-              ElementsAreArray({"char 7A", "char 2C", "char F6", "char E2", "char E9"}));
+  // The compose key's sequences, and a character the code page lacks (its nearest comes).
+  ASSERT_EQ(xdotool({"key", "Multi_key", "o", "c", "Multi_key", "minus", "minus", "minus"}), 0);
+  ASSERT_TRUE(pumpUntil([&] { return events_.only("char").size() >= 7; }));
+  EXPECT_THAT(events_.only("char"), ElementsAreArray({"char 7A", "char 2C", "char F6", "char E2",
+                                                      "char E9", "char A9", "char 97"}));
   std::vector<std::string> keys = events_.only("key");
   EXPECT_EQ(keys.front(), "key down 5A");
 }
