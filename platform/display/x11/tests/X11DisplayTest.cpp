@@ -460,7 +460,8 @@ TEST_F(X11DisplayTest, TheKeyboardLayoutAndDeadKeysDecideTheCharacters) {
   // own, and the accents are dead keys that combine with the next letter.
   ASSERT_EQ(xdotool({"type", "z,\xC3\xB6"}), 0);
   ASSERT_EQ(xdotool({"key", "dead_circumflex", "a", "dead_acute", "e"}), 0);
-  // The compose key's sequences, and a character the code page lacks (its nearest comes).
+  // The compose key (right Alt here) and its sequences: the copyright sign and the em dash,
+  // which the code page holds at 0xA9 and 0x97.
   ASSERT_EQ(xdotool({"key", "Multi_key", "o", "c", "Multi_key", "minus", "minus", "minus"}), 0);
   ASSERT_TRUE(pumpUntil([&] { return events_.only("char").size() >= 7; }));
   EXPECT_THAT(events_.only("char"), ElementsAreArray({"char 7A", "char 2C", "char F6", "char E2",
