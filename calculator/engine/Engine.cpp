@@ -340,6 +340,7 @@ void Engine::appendLine(double value, int16_t key, char symbol, char prefix) {
 }
 
 void Engine::useSelectedLines() {
+  if (replaying_) return;
   LineList selected;
   tape_.selectedLines(selected);
   if (selected.count() == 0) {
@@ -353,7 +354,9 @@ void Engine::useSelectedLines() {
   for (const LineNode* node = selected.firstNode(); node; node = node->next) {
     if (node->item) lines.push_back(*node->item);
   }
+  replaying_ = 1;
   for (const TapeLine& line : lines) replayLine(&line, 0.0, 0);
+  replaying_ = 0;
 }
 
 int16_t Engine::replayLine(const TapeLine* line, double x, int16_t key) {

@@ -88,4 +88,7 @@ class Engine {
 
   // The error box of the current key was shown; an error is reported once per key.
   int16_t mathErrorShown_ = 0;
+  // The selected lines are being replayed: a replayed line with the key 'u' (only a foreign
+  // tape file holds one) must not start the replay again from inside itself, without end.
+  int16_t replaying_ = 0;
 };

@@ -81,6 +81,16 @@ TEST_F(ProgramFilesTest, OlderFilesAndNamesWithoutExtension) {
   EXPECT_EQ(screens[1].boxes, std::vector<Box>{});
 }
 
+TEST_F(ProgramFilesTest, AForeignLineOfTheKeyUseReplaysSafely) {
+  writeFile("drive_c/USE.SR",
+            tapeHeader(2.1f, 2) + tapeEntry(241, 241, 7, 'u', ' ', 'u') + tapeEntry(241, 241, 3, '+', ' ', '+'));
+  std::vector<Screen> screens = runExpecting(
+      "menu File/Open...\ntype C:\\USE.SR\nkey Enter\nmenu Edit/Select All\nclick Use\ndump\n", 1);
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(screens[0].entry, "3");
+  EXPECT_EQ(screens[0].tape, (std::vector<std::string>{"7 u", "3 +", "3 +"}));
+}
+
 TEST_F(ProgramFilesTest, AnUnsavedTapeIsProtectedByTheExitStyle) {
   // Ask (the default): nothing is asked while the tape is unchanged; Cancel keeps everything.
   std::vector<Screen> screens = runExpecting(

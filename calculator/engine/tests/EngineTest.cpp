@@ -262,6 +262,16 @@ TEST_F(SelectedLinesTest, ReplaysEverySelectedLineInTapeOrderPastAnError) {
   EXPECT_EQ(replayed, (Lines{"9.00 /", "0.00 =", "0.00 T", "", "5.00 +", "6.00 =", "11.00 T"}));
 }
 
+TEST_F(SelectedLinesTest, AReplayedLineOfTheKeyUseDoesNotReplayAgain) {
+  // Only a foreign tape file holds such a line; replaying it used to recurse without end.
+  tape_->addLine(std::make_unique<TapeLine>(7.0, 'u', 'u', ' '));
+  press("3+");
+  select({0, 1});
+  press("u");
+  EXPECT_EQ(shown(), "6.00");  // 3 + 3: the line of 'u' only loaded its value
+  EXPECT_EQ(tapeLines(), (Lines{"7.00 u", "3.00 +", "3.00 +"}));
+}
+
 TEST_F(SelectedLinesTest, ReplayKeepsTheSelectionAsItStoodWhenOldLinesAreDropped) {
   press("2+3x4=");
   for (int i = 0; i < 145; ++i) engine_->pressKey(10);
