@@ -275,6 +275,11 @@ void X11Display::windowCreated(const TopLevelWindow& window) {
   XChangeProperty(x_, shown.xid, atoms_[kNetWmWindowType], XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(&type), 1);
 
+  if (lastUserTime_ && window.kind != TopLevelKind::Popup) {
+    long userTime = static_cast<long>(lastUserTime_);
+    XChangeProperty(x_, shown.xid, atoms_[kNetWmUserTime], XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&userTime), 1);
+  }
   setTitle(shown);
   setSizeHints(shown);
   setIcon(shown);
@@ -567,7 +572,7 @@ void X11Display::activate(HWND window) {
     message.xclient.message_type = atoms_[kNetActiveWindow];
     message.xclient.format = 32;
     message.xclient.data.l[0] = 1;  // from an application
-    message.xclient.data.l[1] = static_cast<long>(CurrentTime);
+    message.xclient.data.l[1] = static_cast<long>(lastUserTime_ ? lastUserTime_ : CurrentTime);
     XSendEvent(x_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
   } else {
     XSetInputFocus(x_, shown->xid, RevertToParent, CurrentTime);

@@ -54,7 +54,7 @@ enum AtomId {
   kWmProtocols, kWmDeleteWindow, kNetWmPing, kNetWmName, kNetWmIconName, kUtf8String,
   kNetWmIcon, kNetWmPid, kNetWmState, kNetWmStateAbove, kNetWmWindowType,
   kNetWmWindowTypeNormal, kNetWmWindowTypeDialog, kNetWmWindowTypePopupMenu, kNetFrameExtents,
-  kNetRequestFrameExtents, kNetActiveWindow, kNetSupportingWmCheck, kAtomCount
+  kNetRequestFrameExtents, kNetActiveWindow, kNetSupportingWmCheck, kNetWmUserTime, kAtomCount
 };
 inline const char* const kAtomNames[kAtomCount] = {
     "WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_PING", "_NET_WM_NAME",
@@ -62,7 +62,7 @@ inline const char* const kAtomNames[kAtomCount] = {
     "_NET_WM_STATE_ABOVE", "_NET_WM_WINDOW_TYPE",
     "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_WINDOW_TYPE_POPUP_MENU",
     "_NET_FRAME_EXTENTS", "_NET_REQUEST_FRAME_EXTENTS", "_NET_ACTIVE_WINDOW",
-    "_NET_SUPPORTING_WM_CHECK"};
+    "_NET_SUPPORTING_WM_CHECK", "_NET_WM_USER_TIME"};
 
 // What the display keeps of one top-level window.
 struct Shown {
@@ -163,6 +163,10 @@ class X11Display final : public Display {
   Cursor currentCursor_ = 0;
   HWND focusWanted_ = 0;  // activation asked before the window could take the focus
   ::Window pointerHeldBy_ = 0;  // the open menu that holds the pointer, 0 when none
+  // The server's time of the user's latest key or button press. Window managers that guard
+  // against windows stealing the focus let a window have it when it comes from what the user
+  // just did (a message box after a keystroke).
+  Time lastUserTime_ = 0;
   // The serial of our latest activation request: focus events from before it tell of a state
   // the core has already left, and would take the activation back.
   unsigned long activationSerial_ = 0;

@@ -69,11 +69,13 @@ void X11Display::dispatch(XEvent& event, DisplayEvents& events) {
     case KeyPress:
     case KeyRelease:
       eventTime_ = localTimeOf(event.xkey.time);
+      if (event.type == KeyPress) lastUserTime_ = event.xkey.time;
       onKey(*shown, event.xkey, events);
       break;
     case ButtonPress:
     case ButtonRelease:
       eventTime_ = localTimeOf(event.xbutton.time);
+      if (event.type == ButtonPress) lastUserTime_ = event.xbutton.time;
       onButton(*shown, event.xbutton, events);
       break;
     case MotionNotify: {

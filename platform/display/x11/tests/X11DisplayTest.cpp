@@ -323,6 +323,8 @@ TEST_F(X11DisplayTest, TitlesOutsideLatin1StayReadable) {
 TEST_F(X11DisplayTest, DialogsAreTransientMenusUnmanagedAndTopmostIsAbove) {
   FrameMetrics m = display_->frameMetrics();
   ::Window main = showMain();
+  ASSERT_EQ(xdotool({"mousemove", "--window", std::to_string(main), "5", "5", "click", "1"}), 0);
+  ASSERT_TRUE(pumpUntil([&] { return events_.only("mouse").size() >= 2; }));
   TopLevelWindow dialog = mainWindow(m);
   dialog.handle = kDialog;
   dialog.owner = kMain;
@@ -345,6 +347,9 @@ TEST_F(X11DisplayTest, DialogsAreTransientMenusUnmanagedAndTopmostIsAbove) {
     return dialogX && menuX && viewable(dialogX) && viewable(menuX);
   }));
 
+  EXPECT_TRUE(cardinals(main, "_NET_WM_USER_TIME").empty()) << "no input before the main window";
+  EXPECT_EQ(cardinals(dialogX, "_NET_WM_USER_TIME").size(), 1u)
+      << "the dialog follows the user's click, so a window manager may give it the focus";
   ::Window transientFor = 0;
   ASSERT_TRUE(XGetTransientForHint(probe_, dialogX, &transientFor));
   EXPECT_EQ(transientFor, main);
