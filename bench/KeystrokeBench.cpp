@@ -15,10 +15,12 @@ bool fillTape(bench::RunningCalculator& calculator) {
   return calculator.listItems() == tape::maxLines;
 }
 
-// Arguments: the tape's visible lines (the default 8, and a tall tape of 40), the syntax.
-// One iteration is "123.45+": six keys that change the entry line and one that adds a line.
+// Arguments: the tape's visible lines (the default 8, and a tall tape of 40), the syntax, the
+// number pad shown (1, as after installation) or hidden (0). One iteration is "123.45+": six keys
+// that change the entry line and one that adds a line.
 void BM_TypeAmountAndPlusFullTape(benchmark::State& state) {
-  bench::RunningCalculator calculator(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  bench::RunningCalculator calculator(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                                      Tape::AskAboutSaving, state.range(2) != 0);
   if (!calculator.started() || !fillTape(calculator)) {
     state.SkipWithError("the calculator did not start with a full tape");
     return;
@@ -29,8 +31,8 @@ void BM_TypeAmountAndPlusFullTape(benchmark::State& state) {
   state.counters["list_items"] = calculator.listItems();
 }
 BENCHMARK(BM_TypeAmountAndPlusFullTape)
-    ->ArgNames({"visible", "syntax"})
-    ->ArgsProduct({{8, 40}, {261, 262, 263}})
+    ->ArgNames({"visible", "syntax", "numberpad"})
+    ->ArgsProduct({{8, 40}, {261, 262, 263}, {1, 0}})
     ->Unit(benchmark::kMicrosecond);
 
 // The '+' alone on a full tape (the digits before it typed outside the timing): a tape line
@@ -51,9 +53,10 @@ void BM_PlusKeyFullTape(benchmark::State& state) {
 }
 BENCHMARK(BM_PlusKeyFullTape)->ArgName("visible")->Arg(8)->Arg(40)->Unit(benchmark::kMicrosecond);
 
-// A digit alone: only the entry line changes.
+// A digit alone: only the entry line changes, and the number pad's button flashes when the pad
+// is shown. Arguments: the number pad shown (1) or hidden (0).
 void BM_DigitKeyFullTape(benchmark::State& state) {
-  bench::RunningCalculator calculator(8, 261);
+  bench::RunningCalculator calculator(8, 261, Tape::AskAboutSaving, state.range(0) != 0);
   if (!calculator.started() || !fillTape(calculator)) {
     state.SkipWithError("the calculator did not start with a full tape");
     return;
@@ -71,7 +74,28 @@ void BM_DigitKeyFullTape(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_DigitKeyFullTape)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DigitKeyFullTape)->ArgName("numberpad")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// One bar button's flash alone (pressed look, focus to it, released, focus back), the share of a
+// key that goes to the flash. Arguments: the button's key code, '7' on the number pad or 'm'
+// ("Sum") on the statistics bar.
+void BM_FlashButton(benchmark::State& state) {
+  bench::RunningCalculator calculator(8, 261);
+  if (!calculator.started()) {
+    state.SkipWithError("the calculator did not start");
+    return;
+  }
+  const auto code = static_cast<int16_t>(state.range(0));
+  Bar& bar = code == 'm' ? calculator.window().statisticsBar() : static_cast<Bar&>(calculator.window().numberPadBar());
+  for (auto _ : state) {
+    if (!bar.flashButton(code)) {
+      state.SkipWithError("the bar has no such button");
+      break;
+    }
+    calculator.pump();
+  }
+}
+BENCHMARK(BM_FlashButton)->ArgName("key")->Arg('7')->Arg('m')->Unit(benchmark::kMicrosecond);
 
 // Arguments: tape lines before the '+' (how the cost grows with the list box's item count;
 // flat is right, since a key touches one line). The tape is cleared and refilled outside the

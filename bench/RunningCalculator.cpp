@@ -17,7 +17,8 @@ void writeSetting(const char* key, int value) {
 
 }  // namespace
 
-RunningCalculator::RunningCalculator(int visibleLines, int syntax, int exitStyle) : display_(freshState()) {
+RunningCalculator::RunningCalculator(int visibleLines, int syntax, int exitStyle, bool numberPad)
+    : display_(freshState()) {
   platform::clearResources();
   startFramework(INSTANCE, 0);
   resources::registerCalculatorResources();
@@ -25,6 +26,7 @@ RunningCalculator::RunningCalculator(int visibleLines, int syntax, int exitStyle
   writeSetting("Syntax", syntax);
   writeSetting("Decimals", 2);
   writeSetting("Exit Style", exitStyle);
+  writeSetting("Numpad", numberPad ? 1 : 0);
   window_ = std::make_unique<CalculatorWindow>();
   started_ = window_->createMainWindow() != 0;
   if (!started_) return;
@@ -45,6 +47,8 @@ void RunningCalculator::type(const char* text) {
     pumpUntilIdle(shell::mainWindow, keys_);
   }
 }
+
+void RunningCalculator::pump() { pumpUntilIdle(shell::mainWindow, keys_); }
 
 void RunningCalculator::command(UINT id) {
   SendMessage(shell::mainWindow, WM_COMMAND, id, 0);

@@ -16,8 +16,8 @@ namespace bench {
 class RunningCalculator {
  public:
   // visibleLines and syntax are written to the settings file before the start, with two
-  // fixed decimals and the given exit style.
-  RunningCalculator(int visibleLines, int syntax, int exitStyle = Tape::AskAboutSaving);
+  // fixed decimals, the given exit style and the number pad shown or not.
+  RunningCalculator(int visibleLines, int syntax, int exitStyle = Tape::AskAboutSaving, bool numberPad = true);
   ~RunningCalculator();
   RunningCalculator(const RunningCalculator&) = delete;
   RunningCalculator& operator=(const RunningCalculator&) = delete;
@@ -26,6 +26,8 @@ class RunningCalculator {
 
   // Each character as one keystroke, the loop run to idle after each, as a user types.
   void type(const char* text);
+  // The message loop run until idle.
+  void pump();
   // A menu command sent as the menu sends it, the loop then run to idle.
   void command(UINT id);
 
