@@ -1,6 +1,6 @@
 // Invalidation and painting: update regions, WM_PAINT with BeginPaint/EndPaint, window DCs over
-// the top-level window's image clipped to what of the window is visible (its children and the
-// siblings above it taken out), and presenting what was drawn to the display.
+// the top-level window's image clipped to what of the window is visible (its children taken out,
+// and the siblings above it for a WS_CLIPSIBLINGS window), and presenting what was drawn.
 #include <algorithm>
 
 #include "platform/gdi/DeviceContext.h"
@@ -22,7 +22,10 @@ RECT clientRectIn(const Window& w, POINT topOrigin) {
   return RECT{r.left + w.client.left, r.top + w.client.top, r.left + w.client.right, r.top + w.client.bottom};
 }
 
+// Only WS_CLIPSIBLINGS keeps a window off the siblings above it; without it, as in Windows 3.1,
+// whichever of two overlapping siblings paints later shows in the overlap.
 void subtractSiblingsAbove(const Window& w, Region& region, POINT topOrigin) {
+  if (!(w.style & WS_CLIPSIBLINGS)) return;
   Window* parent = findWindow(w.parent);
   if (!parent) return;
   for (HWND sibling : parent->children) {
@@ -146,13 +149,32 @@ void presentAll(HWND topLevel) {
   presentRect(*w, RECT{0, 0, gdi::imageWidth(w->image), gdi::imageHeight(w->image)});
 }
 
-HDC makeDCAt(Window& w, bool wholeWindow, const Region* limit, const Window* originWindow);
+HDC makeDCAt(Window& w, bool wholeWindow, const Region* limit, const Window* originWindow,
+             const Region* spared = nullptr);
 
 HDC makeDC(Window& w, bool wholeWindow, const Region* limit) { return makeDCAt(w, wholeWindow, limit, nullptr); }
 
+// What the siblings of child and of its ancestors up to (not including) ancestor cover, in the
+// top-level window's coordinates.
+static Region siblingsAround(const Window& child, const Window& ancestor, POINT topOrigin) {
+  Region covered;
+  const Window* at = &child;
+  while (at && at != &ancestor && at->isChild()) {
+    Window* parent = findWindow(at->parent);
+    if (!parent) break;
+    for (HWND sibling : parent->children) {
+      Window* s = findWindow(sibling);
+      if (s && s != at && s->visibleFlag()) covered.add(windowRectIn(*s, topOrigin));
+    }
+    at = parent;
+  }
+  return covered;
+}
+
 // Before a child without a background brush of its own paints, the part of its parent under it
 // is erased: such a child (a frame, a group box) shows its parent through, as it does in
-// Windows, where the parent's painting reaches under its children.
+// Windows, where the parent's painting reaches under its children. The siblings it overlaps
+// keep what they show: a frame drawn again must not wipe the text inside it.
 void eraseUnder(Window& child, const Region& update) {
   HWND handle = child.handle;
   Window* below = findWindow(child.parent);
@@ -160,7 +182,10 @@ void eraseUnder(Window& child, const Region& update) {
     HWND parent = below->handle;
     Window* again = findWindow(handle);
     if (!again) return;
-    HDC dc = makeDCAt(*again, false, &update, below);
+    Window* top = topLevelWindow(*again);
+    if (!top) return;
+    Region spared = siblingsAround(*again, *below, windowOrigin(*top));
+    HDC dc = makeDCAt(*again, false, &update, below, &spared);
     LRESULT erased = sendTo(parent, WM_ERASEBKGND, dc, 0);
     gdi::destroyDeviceContext(dc);
     below = findWindow(parent);
@@ -169,13 +194,15 @@ void eraseUnder(Window& child, const Region& update) {
   }
 }
 
-HDC makeDCAt(Window& w, bool wholeWindow, const Region* limit, const Window* originWindow) {
+HDC makeDCAt(Window& w, bool wholeWindow, const Region* limit, const Window* originWindow, const Region* spared) {
   Window* top = topLevelWindow(w);
   if (!top) return 0;
   ensureImage(*top);
   POINT topOrigin = windowOrigin(*top);
   RECT surface = surfaceRect(*top);
   Region region = visibleRegion(w, wholeWindow, topOrigin);
+  if (spared)
+    for (const RECT& r : spared->rects()) region.subtract(r);
   if (limit) {
     // The update region is in client coordinates.
     RECT client = clientRectIn(w, topOrigin);

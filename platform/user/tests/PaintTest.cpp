@@ -1,5 +1,5 @@
-// Painting: children are clipped out of their parent and siblings out of the ones below them,
-// the class brush erases, and what is drawn reaches the display.
+// Painting: children are clipped out of their parent and, with WS_CLIPSIBLINGS, siblings out of
+// the ones below them; the class brush erases, and what is drawn reaches the display.
 #include <cairo.h>
 
 #include <map>
@@ -51,8 +51,9 @@ class PaintTest : public WindowTest {
 
 TEST_F(PaintTest, AParentsPaintingLeavesItsChildrenAndSiblingsKeepTheirOrder) {
   HWND main = topLevel("Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 300, 200});
-  HWND upper = child(main, 1, RECT{10, 10, 110, 110});   // created first: above its later siblings
-  HWND lower = child(main, 2, RECT{60, 60, 160, 160});
+  const DWORD clipped = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+  HWND upper = child(main, 1, RECT{10, 10, 110, 110}, clipped);  // created first: above its later siblings
+  HWND lower = child(main, 2, RECT{60, 60, 160, 160}, clipped);
   HWND inner = child(upper, 3, RECT{10, 10, 30, 30});
   colours_ = {{main, RGB(255, 0, 0)}, {upper, RGB(0, 0, 255)}, {lower, RGB(0, 128, 0)}, {inner, RGB(255, 255, 0)}};
   runPendingMessages();
@@ -78,10 +79,30 @@ TEST_F(PaintTest, AParentsPaintingLeavesItsChildrenAndSiblingsKeepTheirOrder) {
   for (const Probe& p : probes) EXPECT_EQ(shownAt(p.window, p.x, p.y), p.expected) << "after: " << p.where;
 }
 
-TEST_F(PaintTest, RaisingASiblingShowsItOverTheOthers) {
+TEST_F(PaintTest, WithoutClipSiblingsTheSiblingPaintedLaterShowsInTheOverlap) {
   HWND main = topLevel("Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 300, 200});
   HWND upper = child(main, 1, RECT{10, 10, 110, 110});
   HWND lower = child(main, 2, RECT{60, 60, 160, 160});
+  colours_ = {{main, RGB(255, 0, 0)}, {upper, RGB(0, 0, 255)}, {lower, RGB(0, 128, 0)}};
+  runPendingMessages();
+  EXPECT_EQ(shownAt(lower, 10, 10), RGB(0, 128, 0)) << "the upper sibling paints first, the lower one over it";
+  InvalidateRect(upper, nullptr, TRUE);
+  runPendingMessages();
+  EXPECT_EQ(shownAt(lower, 10, 10), RGB(0, 0, 255)) << "drawn again alone, the upper one shows";
+  EXPECT_EQ(shownAt(lower, 90, 90), RGB(0, 128, 0));
+  // Clipping is the window's own choice: the lower one with the style stays off the upper one.
+  SetWindowLong(lower, GWL_STYLE, GetWindowLong(lower, GWL_STYLE) | WS_CLIPSIBLINGS);
+  InvalidateRect(lower, nullptr, TRUE);
+  runPendingMessages();
+  EXPECT_EQ(shownAt(lower, 10, 10), RGB(0, 0, 255));
+  EXPECT_EQ(shownAt(lower, 90, 90), RGB(0, 128, 0));
+}
+
+TEST_F(PaintTest, RaisingASiblingShowsItOverTheOthers) {
+  HWND main = topLevel("Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 300, 200});
+  const DWORD clipped = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+  HWND upper = child(main, 1, RECT{10, 10, 110, 110}, clipped);
+  HWND lower = child(main, 2, RECT{60, 60, 160, 160}, clipped);
   colours_ = {{main, RGB(255, 0, 0)}, {upper, RGB(0, 0, 255)}, {lower, RGB(0, 128, 0)}};
   runPendingMessages();
   ASSERT_EQ(shownAt(lower, 10, 10), RGB(0, 0, 255));
