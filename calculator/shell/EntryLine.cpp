@@ -157,6 +157,19 @@ void EntryLine::setValue(double x, int16_t mode) {
     } else {
       for (char c : digits) put(c);
       for (int i = static_cast<int>(digits.size()); i < pointPosition; ++i) put('0');
+      // Time texts use the exponent form for much smaller values than decimals do, so the
+      // point may fall among the digits; without it the text would mean a larger value.
+      if (pointPosition < static_cast<int>(length_)) {
+        std::memmove(text_ + pointPosition + 1, text_ + pointPosition, length_ - pointPosition);
+        text_[pointPosition] = '.';
+        ++length_;
+        while (text_[length_ - 1] == '0') --length_;
+        if (text_[length_ - 1] == '.') {
+          --length_;
+        } else {
+          pointTyped_ = 1;
+        }
+      }
     }
     text_[length_] = 0;
   } else {

@@ -151,6 +151,43 @@ TEST_F(EntryLineTest, SetValueKeepsPlainDigitsForExponentValues) {
   EXPECT_STREQ(entry.displayText(), "4.9406564584125e-324");
 }
 
+// Time texts switch to the exponent form from a million of the largest field on, while the value
+// still has its point among the 14 digits: the text must keep that point.
+TEST_F(EntryLineTest, LargeTimeValuesKeepTheirValueInTheText) {
+  struct Case {
+    int16_t unit;
+    double value;
+    const char* text;
+    const char* shown;
+  } cases[] = {
+      {UNIT_YEARS, 2e6, "2000000", "2,000,000"},
+      {UNIT_YEARS, -2e6, "2000000", "-2,000,000"},
+      {UNIT_YEARS, 1234567.875, "1234567.875", "1,234,567.875"},
+      {UNIT_DAYS, 3.65e8, "365000000", "365,000,000"},
+      {UNIT_SECONDS, 1e15, "1000000000000000", "3.17098e+07::::"},  // shown as the tape shows it
+  };
+  for (const Case& c : cases) {
+    shell::currentUnit = c.unit;
+    EntryLine entry;
+    entry.number().setUnit(c.unit);
+    entry.setValue(c.value, 0);
+    EXPECT_STREQ(entry.text(), c.text) << c.value;
+    EXPECT_STREQ(entry.displayText(), c.shown) << c.value;
+    entry.negate();
+    entry.negate();  // the value is parsed from the text again
+    EXPECT_EQ(entry.value(), c.value) << c.value;
+  }
+  shell::currentUnit = UNIT_YEARS;
+  EntryLine entry;
+  entry.number().setUnit(UNIT_YEARS);
+  entry.setValue(2e6, 1);
+  entry.backspace();
+  EXPECT_EQ(entry.value(), 2e5);
+  entry.setValue(1234567.5, 1);
+  entry.appendChar('.');  // the point is there already
+  EXPECT_EQ(beeps(), 1);
+}
+
 TEST_F(EntryLineTest, ShowsResultsWithTheDecimalsSetting) {
   shell::decimals = 2;
   EntryLine entry;
