@@ -16,6 +16,24 @@ int16_t readSetting(LPCSTR key, int defaultValue) {
   return static_cast<int16_t>(static_cast<int>(GetPrivateProfileInt(SECTION, key, defaultValue, SETTINGS_FILE)));
 }
 
+// A position read from the settings file may come from another screen or a hand edit; the window
+// is kept where its caption can still be grabbed, and a position that shows it is left alone.
+void keepCaptionOnScreen(int& left, int& top, int width) {
+  const int frameX = GetSystemMetrics(SM_CXFRAME);
+  const int frameY = GetSystemMetrics(SM_CYFRAME);
+  const int caption = GetSystemMetrics(SM_CYCAPTION);
+  const int grip = caption;  // a caption-high square of it is enough to drag it back
+  const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+  const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  const int leftmost = grip - width + frameX;
+  const int rightmost = screenWidth - grip - frameX;
+  if (left > rightmost) left = rightmost;
+  if (left < leftmost) left = leftmost;
+  const int lowest = screenHeight - caption - frameY;
+  if (top > lowest) top = lowest;
+  if (top < -frameY) top = -frameY;
+}
+
 }  // namespace
 
 CalculatorWindow::CalculatorWindow()
@@ -46,9 +64,10 @@ LPCSTR CalculatorWindow::className() {
 }
 
 HWND CalculatorWindow::createMainWindow() {
-  const int16_t left = readSetting("Left", 15);
-  const int16_t top = readSetting("Top", 15);
-  HWND window = create(CAPTION, STYLE, left, top, 100, 100, 0, 0);
+  int left = static_cast<int>(GetPrivateProfileInt(SECTION, "Left", 15, SETTINGS_FILE));
+  int top = static_cast<int>(GetPrivateProfileInt(SECTION, "Top", 15, SETTINGS_FILE));
+  keepCaptionOnScreen(left, top, 100);
+  HWND window = create(CAPTION, STYLE, static_cast<int16_t>(left), static_cast<int16_t>(top), 100, 100, 0, 0);
   shell::mainWindow = window;
   if (!window) return 0;
   madeMainWindow_ = true;
