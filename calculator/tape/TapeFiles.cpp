@@ -220,5 +220,11 @@ bool Tape::writeTapeFile(FILE* stream) const {
 }
 
 void Tape::rememberLastTape() const {
-  WritePrivateProfileString("Sumora", "Last Tape", file_.name(), "sumora.ini");
+  // The full name, so the next start finds the file whatever its current directory; a name too
+  // long for the key's 149 characters is kept as it was typed.
+  OFSTRUCT parsed;
+  const char* remembered = file_.name();
+  if (OpenFile(remembered, &parsed, OF_PARSE) != HFILE_ERROR && std::strlen(parsed.szPathName) < 150)
+    remembered = parsed.szPathName;
+  WritePrivateProfileString("Sumora", "Last Tape", remembered, "sumora.ini");
 }

@@ -122,6 +122,12 @@ std::string currentDirectory() {
   return buffer;
 }
 
+// Empty until a program sets it; then a full DOS name as found on disk.
+std::string& dosCurrentDirectory() {
+  static std::string directory;
+  return directory;
+}
+
 // The path with symbolic links of its existing part resolved, so that a drive's folder and a
 // path inside it compare equal however either was reached.
 std::string canonicalPath(const std::string& absolute) {
@@ -196,6 +202,28 @@ std::string windowsDirectoryPath() {
   return makeDirectories(path) ? path : "";
 }
 
+bool setCurrentDosDirectory(std::string_view dosName) {
+  if (dosName.empty()) {
+    dosCurrentDirectory().clear();
+    return true;
+  }
+  ResolvedName resolved;
+  struct stat info;
+  if (!resolveDosName(dosName, &resolved) || stat(resolved.linuxPath.c_str(), &info) != 0 ||
+      !S_ISDIR(info.st_mode))
+    return false;
+  // A Linux path comes back as its DOS name, so the directory is always one of the drives'.
+  std::string directory = resolved.dosName;
+  while (directory.size() > 3 && isSeparator(directory.back())) directory.pop_back();
+  dosCurrentDirectory() = directory;
+  return true;
+}
+
+std::string currentDosDirectory() {
+  const std::string& directory = dosCurrentDirectory();
+  return directory.empty() ? linuxToDosName(currentDirectory()) : directory;
+}
+
 bool resolveDosName(std::string_view name, ResolvedName* out) {
   *out = ResolvedName{};
   if (name.empty()) {
@@ -210,14 +238,14 @@ bool resolveDosName(std::string_view name, ResolvedName* out) {
     full = std::string(name);
     if (full.size() == 2 || !isSeparator(full[2])) {
       // "D:name" is relative to the current directory when that is on D:, else to D:'s top.
-      std::string current = linuxToDosName(currentDirectory());
+      std::string current = currentDosDirectory();
       if (foldCase(static_cast<unsigned char>(current[0])) == foldCase(static_cast<unsigned char>(name[0])))
         full = current + "\\" + std::string(name.substr(2));
       else
         full = std::string(name.substr(0, 2)) + "\\" + std::string(name.substr(2));
     }
   } else {
-    std::string current = linuxToDosName(currentDirectory());
+    std::string current = currentDosDirectory();
     full = isSeparator(name[0]) ? current.substr(0, 2) + std::string(name)
                                 : current + "\\" + std::string(name);
   }

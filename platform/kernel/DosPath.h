@@ -29,8 +29,16 @@ struct ResolvedName {
   bool exists = false;
 };
 
+// The DOS current directory, against which names without a drive or without a leading
+// separator are resolved. The programs set it at start, so that a relative name means the same
+// file however the process was started; until it is set, it is the process's working directory
+// seen as a DOS name. Setting it resolves the name (relative to the old one) and fails, keeping
+// the old one, when that is no existing directory; an empty name returns to the working directory.
+bool setCurrentDosDirectory(std::string_view dosName);
+std::string currentDosDirectory();
+
 // Resolves a DOS name given in the code page: both separators, an optional drive, names
-// relative to the current directory (the process's working directory seen as a DOS name),
+// relative to the DOS current directory (see above),
 // '.' and '..' that never climb above a drive's top. Existing names are found without regard
 // to case; missing ones are taken as given. A last name ending in ".exe" that does not exist
 // resolves to the same name without the extension when only that exists, as the programs

@@ -29,10 +29,14 @@ std::string commandLineOf(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (platform::windowsDirectoryPath().empty() || !platform::ensureWinIni()) {
+  const std::string windowsDirectory = platform::windowsDirectoryPath();
+  if (windowsDirectory.empty() || !platform::ensureWinIni()) {
     fprintf(stderr, "%s: cannot set up the Windows directory in %s\n", argv[0], platform::sumoraRoot().c_str());
     return 1;
   }
+  // A program starts in the Windows directory, as one started from the desktop does, so that a
+  // name without a drive means the same file whichever Linux folder the process began in.
+  platform::setCurrentDosDirectory(platform::linuxToDosName(windowsDirectory));
 
   // The platform's own services (session server, program manager, help viewer) are to be
   // chosen here, by the platform's start flag and before any display is opened, when one of

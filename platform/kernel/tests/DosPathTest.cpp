@@ -20,6 +20,10 @@ class DosNamespace : public TempRoot {
     writeFile("floppy/packing.lst", "");
     writeFile("floppy/caf\xC3\xA9.txt", "");  // a UTF-8 name on disk
   }
+  void TearDown() override {
+    platform::setCurrentDosDirectory("");
+    TempRoot::TearDown();
+  }
 };
 
 struct Mapping {
@@ -68,6 +72,29 @@ TEST_F(DosNamespace, ResolvesNamesWithoutADriveAgainstTheCurrentDirectory) {
       {"a:packing.lst", "floppy/packing.lst"},  // another drive: its top
   };
   for (const Mapping& c : cases) EXPECT_EQ(platform::dosToLinuxPath(c.dosName), at(c.expected)) << c.dosName;
+}
+
+TEST_F(DosNamespace, ASetCurrentDirectoryHoldsWhereverTheProcessRuns) {
+  ASSERT_TRUE(platform::setCurrentDosDirectory("c:\\windows\\"));
+  EXPECT_EQ(platform::currentDosDirectory(), "C:\\WINDOWS");
+  ASSERT_EQ(chdir(at("drive_c/Sumora").c_str()), 0);
+  const Mapping cases[] = {
+      {"WIN.INI", "drive_c/WINDOWS/win.ini"},
+      {"c:tape.sr", "drive_c/WINDOWS/tape.sr"},
+      {"\\Sumora\\TAPE.SR", "drive_c/Sumora/Tape.sr"},
+      {"..\\Sumora\\TAPE.SR", "drive_c/Sumora/Tape.sr"},
+  };
+  for (const Mapping& c : cases) EXPECT_EQ(platform::dosToLinuxPath(c.dosName), at(c.expected)) << c.dosName;
+  // Linux paths keep their meaning, the relative ones too.
+  EXPECT_EQ(platform::dosToLinuxPath(at("floppy/packing.lst")), at("floppy/packing.lst"));
+  EXPECT_EQ(platform::linuxToDosName("Tape.sr"), "C:\\Sumora\\Tape.sr");
+
+  // A name that is no directory leaves the current one as it was.
+  EXPECT_FALSE(platform::setCurrentDosDirectory("C:\\Sumora\\Tape.sr"));
+  EXPECT_FALSE(platform::setCurrentDosDirectory("C:\\Missing"));
+  EXPECT_EQ(platform::currentDosDirectory(), "C:\\WINDOWS");
+  ASSERT_TRUE(platform::setCurrentDosDirectory(""));
+  EXPECT_EQ(platform::currentDosDirectory(), "C:\\Sumora");
 }
 
 TEST_F(DosNamespace, GivesTheFullDosNameAsFoundOnDisk) {
