@@ -53,7 +53,8 @@ void BM_ChangeDecimalsFullTape(benchmark::State& state) {
 }
 BENCHMARK(BM_ChangeDecimalsFullTape)->Unit(benchmark::kMicrosecond);
 
-// Select All and Delete on a full tape; the tape is refilled outside the timing.
+// Select All and Delete on a full tape; the tape is refilled outside the timing, which takes far
+// longer than the deletion, so the iterations are fixed.
 void BM_DeleteAllLines(benchmark::State& state) {
   bench::RunningCalculator calculator(8, menu_id::SYNTAX_CALCULATOR);
   if (!calculator.started()) {
@@ -77,6 +78,6 @@ void BM_DeleteAllLines(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * tape::maxLines);
 }
-BENCHMARK(BM_DeleteAllLines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DeleteAllLines)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
