@@ -78,9 +78,10 @@ BENCHMARK(BM_DigitKeyFullTape)->ArgName("numberpad")->Arg(1)->Arg(0)->Unit(bench
 
 // One bar button's flash alone (pressed look, focus to it, released, focus back), the share of a
 // key that goes to the flash. Arguments: the button's key code, '7' on the number pad or 'm'
-// ("Sum") on the statistics bar.
+// ("Sum") on the statistics bar; the tape's visible lines (40 make the window reach below the
+// bottom of the screen, where the number pad then lies).
 void BM_FlashButton(benchmark::State& state) {
-  bench::RunningCalculator calculator(8, 261);
+  bench::RunningCalculator calculator(static_cast<int>(state.range(1)), 261);
   if (!calculator.started()) {
     state.SkipWithError("the calculator did not start");
     return;
@@ -95,7 +96,10 @@ void BM_FlashButton(benchmark::State& state) {
     calculator.pump();
   }
 }
-BENCHMARK(BM_FlashButton)->ArgName("key")->Arg('7')->Arg('m')->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlashButton)
+    ->ArgNames({"key", "visible"})
+    ->ArgsProduct({{'7', 'm'}, {8, 40}})
+    ->Unit(benchmark::kMicrosecond);
 
 // Arguments: tape lines before the '+' (how the cost grows with the list box's item count;
 // flat is right, since a key touches one line). The tape is cleared and refilled outside the
