@@ -64,10 +64,9 @@ mean_ms() {
 }
 
 if command -v hyperfine > /dev/null 2>&1; then
-  export program work
-  hyperfine --warmup 1 --runs "$runs" \
-    "SUMORA_ROOT=\$(mktemp -d) SUMORA_DISPLAY=script:$work/empty.txt SUMORA_SESSION=timing-e DISPLAY= $program > /dev/null" \
-    "SUMORA_ROOT=\$(mktemp -d) SUMORA_DISPLAY=script:$work/keys.txt SUMORA_SESSION=timing-k DISPLAY= $program > /dev/null"
+  hyperfine --warmup 1 --runs "$runs" --prepare "rm -rf '$work/root' && mkdir '$work/root'" \
+    "SUMORA_ROOT='$work/root' SUMORA_DISPLAY='script:$work/empty.txt' SUMORA_SESSION=timing-$$ DISPLAY= '$program'" \
+    "SUMORA_ROOT='$work/root' SUMORA_DISPLAY='script:$work/keys.txt' SUMORA_SESSION=timing-$$ DISPLAY= '$program'"
   exit 0
 fi
 
