@@ -18,6 +18,9 @@
 namespace platform {
 namespace {
 
+// The window system's double-click time: two clicks further apart are two clicks.
+constexpr DWORD kDoubleClickTime = 500;
+
 std::string textOf(HWND window) {
   char text[512] = {0};
   GetWindowText(window, text, sizeof text);
@@ -133,6 +136,9 @@ bool ScriptDisplay::pumpEvents(DisplayEvents& events, int timeoutMs) {
   serviceDumpRequest();
   if (hasPendingInput()) return HeadlessDisplay::pumpEvents(events, 0);
   if (holding_ && !messagebox::openMessageBox()) holding_ = false;
+  // Typed-ahead keys come before the answer to a box that one of them opened: the box has the
+  // focus, so they are its keys, and one of them may end it.
+  if (feedTypedKey()) return HeadlessDisplay::pumpEvents(events, 0);
   if (boxPending_ && messagebox::openMessageBox() && !holding_) {
     boxPending_ = false;
     messagebox::endOpenMessageBox(boxAnswer_);
@@ -149,6 +155,7 @@ bool ScriptDisplay::pumpEvents(DisplayEvents& events, int timeoutMs) {
   script::ScriptCommand command;
   while (readCommand(&command)) {
     execute(command);
+    feedTypedKey();
     // Commands that feed nothing (dump, answer, a refused one) let the next line run at once.
     if (hasPendingInput() || !steps_.empty() || command.kind == script::CommandKind::Wait ||
         command.kind == script::CommandKind::Command || command.kind == script::CommandKind::Menu ||
@@ -270,18 +277,35 @@ void ScriptDisplay::pressKey(HWND window, const script::KeyName& key) {
 }
 
 bool ScriptDisplay::typeText(const std::string& text) {
-  HWND window = target();
-  if (!window) {
+  if (!target()) {
     report("type: no window to type into");
     return false;
   }
   for (unsigned char character : text) {
     script::KeyName key;
-    if (script::keyForCharacter(character, &key))
-      pressKey(window, key);
-    else
-      feedChar(window, character, false);  // no key of the keyboard types it: composed input
+    if (!script::keyForCharacter(character, &key)) key = script::KeyName{0, character};  // composed input
+    typed_.push_back(key);
   }
+  return true;
+}
+
+// One typed key, to the window that is active now; false when none was waiting. Fed all at once,
+// the keys would be routed to the focus of the moment they were fed, before the program had
+// acted on the first of them.
+bool ScriptDisplay::feedTypedKey() {
+  if (typed_.empty()) return false;
+  HWND window = target();
+  if (!window) {
+    report("type: no window to type into; " + std::to_string(typed_.size()) + " characters not typed");
+    typed_.clear();
+    return false;
+  }
+  script::KeyName key = typed_.front();
+  typed_.pop_front();
+  if (key.virtualKey)
+    pressKey(window, key);
+  else
+    feedChar(window, key.character, false);
   return true;
 }
 
@@ -361,6 +385,7 @@ bool ScriptDisplay::click(const script::ScriptCommand& command) {
   RECT rect{};
   GetWindowRect(control, &rect);
   POINT offset = frameOffset(window);
+  separateFromLastClick();
   feedClick(window, POINT{(rect.left + rect.right) / 2 - offset.x, (rect.top + rect.bottom) / 2 - offset.y});
   return true;
 }
@@ -386,6 +411,8 @@ bool ScriptDisplay::selectItems(const std::vector<int>& indexes) {
     }
   std::set<int> wanted(indexes.begin(), indexes.end());
   bool control = (style & LBS_EXTENDEDSEL) != 0;
+  // The clicks of one command are on different items, so only the first needs the pause.
+  separateFromLastClick();
   // One click a pump: each click may scroll the list, so the next item's place is found after.
   steps_.push_back([this, list, wanted, control, multiple, count]() { selectStep(list, wanted, control, multiple, 2 * count + 2); });
   return true;
@@ -423,6 +450,7 @@ bool ScriptDisplay::doubleClickItem(int index) {
     report("dblclick: no item " + std::to_string(index));
     return false;
   }
+  separateFromLastClick();
   steps_.push_back([this, list, index]() {
     POINT point{};
     if (!IsWindow(list) || !itemPoint(list, index, &point)) return;
@@ -434,6 +462,15 @@ bool ScriptDisplay::doubleClickItem(int index) {
     feedMouse(top, WM_LBUTTONUP, point, 0);
   });
   return true;
+}
+
+void ScriptDisplay::separateFromLastClick() {
+  if (clicked_) {
+    DWORD since = now() - lastClickAt_;
+    if (since <= kDoubleClickTime) advanceClock(kDoubleClickTime + 1 - since);
+  }
+  clicked_ = true;
+  lastClickAt_ = now();
 }
 
 bool ScriptDisplay::putOnClipboard(const std::string& text) {

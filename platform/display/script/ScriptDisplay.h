@@ -5,7 +5,10 @@
 //
 // The language (blank lines and lines starting with '#' are skipped; a bad line is reported on
 // stderr as FILE:LINE: reason and the script goes on):
-//   type TEXT        the rest of the line, key by key (Shift where a US keyboard needs it)
+//   type TEXT        the rest of the line, key by key (Shift where a US keyboard needs it), of
+//                    any length; each key is read when the program next waits for input, so it
+//                    goes to the window that has the focus then (a box the key before opened
+//                    gets the keys after it, as from a person typing ahead)
 //   key NAME         Enter, Esc, Tab, Backspace, Delete, Insert, Up, Down, Left, Right, Home,
 //                    End, PageUp, PageDown, Space, F1..F12, Alt, a letter or digit; with
 //                    Shift+, Ctrl+, Alt+ in front, combinable ("Ctrl+Shift+F5", "Alt+s")
@@ -28,6 +31,11 @@
 //                    included
 // The script ends the program when it runs out (GetMessage then returns FALSE); the program's
 // exit status is its own.
+//
+// Separate commands are separate clicks: a `click`, `select` or `dblclick` that would come within
+// the double-click time (500 ms) of the script's previous click first advances the clock to just
+// beyond it, as the hand of a person takes that long to click again. Timers that come due in that
+// time run, as in a `wait`. Only `dblclick` makes a double click.
 //
 // Message boxes are shown for real and answered as the script prepared (`answer ID`, else the
 // default button) as soon as the program waits. `answer hold` keeps the next box open, so that
@@ -64,7 +72,9 @@ class ScriptDisplay : public HeadlessDisplay {
  private:
   HWND target() const;
   bool typeText(const std::string& text);
+  bool feedTypedKey();
   void pressKey(HWND window, const script::KeyName& key);
+  void separateFromLastClick();
   bool chooseMenu(const std::string& path);
   bool click(const script::ScriptCommand& command);
   bool selectItems(const std::vector<int>& indexes);
@@ -81,6 +91,12 @@ class ScriptDisplay : public HeadlessDisplay {
   // Input that needs the program to have acted on the input before (a list scrolled, a popup
   // shown): one step a pump.
   std::deque<std::function<void()>> steps_;
+  // The keys of a `type` line not yet read, one fed a pump; a key without keyboard key
+  // (virtualKey 0) is a character alone.
+  std::deque<script::KeyName> typed_;
+  // When the script last clicked, so that the next command's click is no double click.
+  bool clicked_ = false;
+  DWORD lastClickAt_ = 0;
   // Message boxes.
   std::deque<int> answers_;
   bool holdNext_ = false;

@@ -68,10 +68,28 @@ std::vector<int>& answers() {
   static std::vector<int> all;
   return all;
 }
+// The characters the test window received; '=' asks a question first.
+std::string& typed() {
+  static std::string all;
+  return all;
+}
+// The notification codes of the test window's controls.
+std::vector<int>& notifications() {
+  static std::vector<int> all;
+  return all;
+}
 
 LRESULT windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_CHAR:
+      typed() += static_cast<char>(wParam);
+      if (wParam == '=') answers().push_back(MessageBox(window, "Go on?", "Question", MB_YESNO));
+      return 0;
     case WM_COMMAND:
+      if (lParam) {
+        notifications().push_back(HIWORD(lParam));
+        return 0;
+      }
       commands().push_back(LOWORD(wParam));
       if (LOWORD(wParam) == 500) answers().push_back(MessageBox(window, "Replace it?", "Question", MB_YESNO));
       return 0;
@@ -95,6 +113,8 @@ class ScriptFixture : public ::testing::Test {
     setenv("SUMORA_ROOT", root_.c_str(), 1);
     commands().clear();
     answers().clear();
+    typed().clear();
+    notifications().clear();
   }
   void TearDown() override {
     platform::installFreshHeadlessDisplay();
@@ -135,19 +155,21 @@ class ScriptFixture : public ::testing::Test {
 };
 
 TEST_F(ScriptFixture, EachLineFeedsTheInputAKeyboardWould) {
+  // What each pump delivers: a typed line one key a pump, as the program asks for input again.
   struct Case {
     const char* line;
-    std::vector<std::string> events;
+    std::vector<std::vector<std::string>> pumps;
   };
   const Case cases[] = {
-      {"type aB", {"down 41", "char 61", "up 41", "down 10", "down 42", "char 42", "up 42", "up 10"}},
-      {"type +", {"down 10", "down BB", "char 2B", "up BB", "up 10"}},
-      {"key Enter", {"down 0D", "char 0D", "up 0D"}},
-      {"key Ctrl+U", {"down 11", "down 55", "char 15", "up 55", "up 11"}},
-      {"key Alt+s", {"down 12 alt", "down 53 alt", "char 73 alt", "up 53 alt", "up 12"}},
-      {"key Shift+Delete", {"down 10", "down 2E", "up 2E", "up 10"}},
-      {"key F10", {"down 79", "up 79"}},
-      {"resize 320 240", {"frame 320x240"}},
+      {"type aB", {{"down 41", "char 61", "up 41"}, {"down 10", "down 42", "char 42", "up 42", "up 10"}}},
+      {"type +", {{"down 10", "down BB", "char 2B", "up BB", "up 10"}}},
+      {"type \xC3\xA9", {{"char E9"}}},  // no key of the keyboard types it
+      {"key Enter", {{"down 0D", "char 0D", "up 0D"}}},
+      {"key Ctrl+U", {{"down 11", "down 55", "char 15", "up 55", "up 11"}}},
+      {"key Alt+s", {{"down 12 alt", "down 53 alt", "char 73 alt", "up 53 alt", "up 12"}}},
+      {"key Shift+Delete", {{"down 10", "down 2E", "up 2E", "up 10"}}},
+      {"key F10", {{"down 79", "up 79"}}},
+      {"resize 320 240", {{"frame 320x240"}}},
   };
   std::string script;
   for (const Case& c : cases) script += std::string(c.line) + "\n# between\n\n";
@@ -155,11 +177,34 @@ TEST_F(ScriptFixture, EachLineFeedsTheInputAKeyboardWould) {
   RecordedEvents events;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    ASSERT_TRUE(display.pumpEvents(events, -1));
-    EXPECT_EQ(events.take(), c.events);
+    for (const std::vector<std::string>& pump : c.pumps) {
+      ASSERT_TRUE(display.pumpEvents(events, -1));
+      EXPECT_EQ(events.take(), pump);
+    }
   }
   EXPECT_FALSE(display.pumpEvents(events, -1)) << "the script has ended";
   EXPECT_TRUE(events.take().empty());
+}
+
+TEST_F(ScriptFixture, ALongTypedLineTypesEveryCharacter) {
+  std::string digits;
+  for (int i = 0; i < 308; ++i) digits += static_cast<char>('0' + i % 10);
+  start("type " + digits + "\n");
+  run();
+  EXPECT_EQ(typed(), digits);
+}
+
+TEST_F(ScriptFixture, TypedKeysGoToTheWindowWithTheFocusWhenTheyAreRead) {
+  // '=' opens a Yes/No box: 'n' is typed into the box and answers it, '5' goes to the window again.
+  start("type 9/0=n5\ndump\n");
+  testing::internal::CaptureStdout();
+  run();
+  std::string dump = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(typed(), "9/0=5");
+  EXPECT_EQ(answers(), std::vector<int>{IDNO});
+  EXPECT_NE(dump.find("\"messageBoxes\":[{\"text\":\"Go on?\",\"caption\":\"Question\",\"style\":4,\"answer\":\"No\"}]"),
+            std::string::npos)
+      << dump;
 }
 
 TEST_F(ScriptFixture, ABadLineIsReportedAndTheScriptGoesOn) {
