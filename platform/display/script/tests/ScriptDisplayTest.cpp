@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <sstream>
@@ -260,6 +261,19 @@ TEST_F(ScriptFixture, AHeldBoxIsEndedByAClickOrAKeyOfItsOwn) {
         "key n\n");
   run();
   EXPECT_EQ(answers(), (std::vector<int>{IDNO, IDYES, IDNO}));
+}
+
+TEST_F(ScriptFixture, OnlyADblclickIsADoubleClick) {
+  // Three clicks on item 1 by separate commands with no time between, then a double click.
+  start("select 1\nselect\nselect 1\ndblclick 2\n");
+  HWND list = CreateWindow("ListBox", "", WS_CHILD | WS_VISIBLE | LBS_NOTIFY | LBS_MULTIPLESEL, 10, 10, 200, 100,
+                           window_, 9, 0, nullptr);
+  for (const char* item : {"one", "two", "three"}) SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+  DWORD before = GetTickCount();
+  run();
+  EXPECT_EQ(std::count(notifications().begin(), notifications().end(), LBN_DBLCLK), 1);
+  EXPECT_EQ(SendMessage(list, LB_GETSEL, 1, 0), TRUE) << "clicked three times";
+  EXPECT_GT(GetTickCount() - before, 3u * 500u) << "each command's click came after the double-click time";
 }
 
 TEST_F(ScriptFixture, WaitRunsDueTimersAndResizeKeepsToTheLimits) {
