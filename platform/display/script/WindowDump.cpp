@@ -168,7 +168,17 @@ void writeListItems(JsonWriter& json, HWND list) {
   json.endArray();
 }
 
-void writeChildren(JsonWriter& json, HWND parent, int depth) {
+// Where a child lies in the client area of its top-level window, which is what a tester
+// compares: bars stacked in order, the gaps between them.
+RECT rectInTopLevel(HWND child, HWND topLevel) {
+  RECT rect{};
+  GetWindowRect(child, &rect);
+  POINT corner{rect.left, rect.top};
+  ScreenToClient(topLevel, &corner);
+  return RECT{corner.x, corner.y, corner.x + (rect.right - rect.left), corner.y + (rect.bottom - rect.top)};
+}
+
+void writeChildren(JsonWriter& json, HWND topLevel, HWND parent, int depth) {
   json.beginArray();
   for (HWND child = GetWindow(parent, GW_CHILD); child && depth < 16; child = GetWindow(child, GW_HWNDNEXT)) {
     json.beginObject();
@@ -185,6 +195,7 @@ void writeChildren(JsonWriter& json, HWND parent, int depth) {
     json.boolean(IsWindowVisible(child));
     json.key("enabled");
     json.boolean(IsWindowEnabled(child));
+    writeRect(json, rectInTopLevel(child, topLevel));
     if (isClass(child, "Button")) {
       json.key("checked");
       json.number(SendMessage(child, BM_GETCHECK, 0, 0));
@@ -192,7 +203,7 @@ void writeChildren(JsonWriter& json, HWND parent, int depth) {
     if (isClass(child, "ListBox")) writeListItems(json, child);
     if (GetWindow(child, GW_CHILD)) {
       json.key("children");
-      writeChildren(json, child, depth + 1);
+      writeChildren(json, topLevel, child, depth + 1);
     }
     json.endObject();
   }
@@ -275,7 +286,7 @@ void writeTopLevel(JsonWriter& json, HWND window) {
     json.number(open.hot);
   }
   json.key("children");
-  writeChildren(json, window, 0);
+  writeChildren(json, window, window, 0);
   json.endObject();
 }
 

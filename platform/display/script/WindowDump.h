@@ -15,6 +15,8 @@ namespace platform {
 //                         "checked","grayed","items":[...] for a popup} | {"separator":true}],
 //                "popup":[items],"hot" (a menu popup on screen and its highlighted item),
 //                "children":[{"class","id","text","style","visible","enabled",
+//                             "x","y","width","height" (the child's rectangle in the client
+//                                                       coordinates of its top-level window),
 //                             "checked" (buttons: 0, 1 or 2),
 //                             "top","items":[{"index","text" (unless owner-drawn without
 //                                             strings),"selected","visible" (scrolled into view),

@@ -87,6 +87,23 @@ TEST_F(DumpFixture, OwnerDrawnItemsAreDrawnForTheDumpWithTheirRuns) {
       << "an item scrolled out of view is drawn all the same";
 }
 
+TEST_F(DumpFixture, ChildrenShowTheirRectanglesInTheTopLevelsClientArea) {
+  // A bar at (10,30) in the window's client area, holding a button at (5,6) of its own.
+  HWND window = CreateWindow("DumpTest", "Bars", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 60, 300, 200, 0, 0, 0, nullptr);
+  HWND bar = CreateWindow("DumpTest", "", WS_CHILD | WS_VISIBLE, 10, 30, 100, 50, window, 3, 0, nullptr);
+  CreateWindow("Button", "7", WS_CHILD | WS_VISIBLE, 5, 6, 40, 20, bar, 55, 0, nullptr);
+  std::string dump = platform::dumpWindows();
+  EXPECT_TRUE(has(dump, "\"id\":3,\"text\":\"\",\"style\":" + std::to_string(WS_CHILD | WS_VISIBLE) +
+                            ",\"visible\":true,\"enabled\":true,\"x\":10,\"y\":30,\"width\":100,\"height\":50"))
+      << dump;
+  EXPECT_TRUE(has(dump, "\"id\":55,\"text\":\"7\",\"style\":" + std::to_string(WS_CHILD | WS_VISIBLE) +
+                            ",\"visible\":true,\"enabled\":true,\"x\":15,\"y\":36,\"width\":40,\"height\":20,"
+                            "\"checked\":0"))
+      << dump;
+  EXPECT_TRUE(has(dump, "\"caption\":\"Bars\",\"x\":50,\"y\":60,\"width\":300,\"height\":200"))
+      << "the top-level window keeps its frame on the screen";
+}
+
 TEST_F(DumpFixture, TextIsUtf8AndEscapedAndTheClipboardIsShown) {
   CreateWindow("DumpTest", "Say \"hi\"\\now \xE9", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, 0, 0, 0, nullptr);
   ASSERT_TRUE(OpenClipboard(0));
