@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: a plain build with warnings as errors, then the same
-# suite built with the address and undefined-behaviour sanitizers.
+# suite built with the address and undefined-behaviour sanitizers. The plain build also compiles
+# the benchmarks (bench/) so that they keep building; they are run by hand, never as tests.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -14,6 +15,6 @@ run_suite() {
 }
 
 echo "== plain build"
-run_suite build/test
+run_suite build/test -DSUMORA_BENCHMARKS=ON
 echo "== sanitizer build"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_suite build/sanitize -DSUMORA_SANITIZE=ON
