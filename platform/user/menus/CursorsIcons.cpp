@@ -2,12 +2,10 @@
 // IDC_CROSS), shown by the display; icons from the program's resource tables by name and the
 // standard IDI_ icons; DrawIcon with the icon's transparency. Not supported: program cursors
 // (the programs have none), CreateIcon, icons of other sizes than their drawing.
-#include <cairo.h>
-
 #include <unordered_map>
 
 #include "platform/display/Display.h"
-#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/IconDrawing.h"
 #include "platform/kernel/Handles.h"
 #include "platform/kernel/Resources.h"
 #include "platform/user/menus/StandardIcons.h"
@@ -79,23 +77,7 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR iconName) {
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
   auto found = icons().find(icon);
   if (found == icons().end()) return FALSE;
-  cairo_t* cr = platform::gdi::cairoContext(dc);
-  if (!cr) return FALSE;
-  const ICONTEMPLATE& image = *found->second;
-  int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, image.width);
-  if (stride != image.width * 4) return FALSE;
-  // cairo reads the pixels without keeping them: the template outlives the drawing.
-  cairo_surface_t* source = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(image.pixels)), CAIRO_FORMAT_ARGB32, image.width,
-      image.height, stride);
-  // The context already places logical (0,0) at the DC's origin.
-  cairo_save(cr);
-  cairo_set_source_surface(cr, source, x, y);
-  cairo_rectangle(cr, x, y, image.width, image.height);
-  cairo_fill(cr);
-  cairo_restore(cr);
-  cairo_surface_destroy(source);
-  return TRUE;
+  return platform::gdi::drawIconImage(dc, x, y, *found->second) ? TRUE : FALSE;
 }
 
 namespace platform::menus {

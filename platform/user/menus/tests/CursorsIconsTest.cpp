@@ -1,6 +1,8 @@
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/user/menus/StandardIcons.h"
@@ -50,9 +52,28 @@ TEST_F(MenuFixture, IconsComeFromTheProgramsTableOrTheSystemAndAreDrawn) {
   EXPECT_NE(LoadIcon(0, IDI_HAND), LoadIcon(0, IDI_QUESTION));
 
   HDC dc = platform::gdi::createRecordingDC(4, 4);
+  RECT all{0, 0, 4, 4};
+  platform::gdi::fillSolid(dc, all, RGB(255, 255, 255));
   EXPECT_TRUE(DrawIcon(dc, 1, 1, app));
   EXPECT_FALSE(DrawIcon(dc, 0, 0, window_));
   EXPECT_FALSE(DrawIcon(window_, 0, 0, app)) << "no DC, no drawing";
+  // Read back as the DC's image holds it: the icon at (1,1), its transparent pixel showing the
+  // white below and its half-transparent green blended with it; nothing drawn outside.
+  cairo_surface_t* image = platform::gdi::surfaceOf(dc);
+  ASSERT_NE(image, nullptr);
+  cairo_surface_flush(image);
+  auto pixel = [&](int x, int y) {
+    uint32_t value = 0;
+    std::memcpy(&value, cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image) + x * 4,
+                sizeof value);
+    return value & 0xFFFFFF;
+  };
+  EXPECT_EQ(pixel(1, 1), 0xFF0000u);
+  EXPECT_EQ(pixel(2, 1), 0xFFFFFFu);
+  EXPECT_EQ(pixel(1, 2), 0x0000FFu);
+  EXPECT_EQ(pixel(2, 2), 0x7FFF7Fu);
+  EXPECT_EQ(pixel(0, 0), 0xFFFFFFu);
+  EXPECT_EQ(pixel(3, 3), 0xFFFFFFu);
   platform::gdi::destroyDeviceContext(dc);
 }
 
