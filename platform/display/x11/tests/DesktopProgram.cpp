@@ -148,8 +148,10 @@ int DesktopProgram::waitForExit() {
   auto deadline = Clock::now() + kPatience;
   while (Clock::now() < deadline) {
     if (::Window w = findWindow(title, unmanaged)) {
-      // A window the program has just mapped may not be painted yet.
-      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      // A window the program has just mapped may not be painted yet. The program answers a
+      // dump only after it has read what the server sent before the request (the map among
+      // it) and emptied its queue, paints included.
+      if (pid_ > 0) dump();
       return w;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -163,6 +165,31 @@ bool DesktopProgram::waitUntilGone(::Window window) {
     XWindowAttributes attributes{};
     XSync(probe_, False);
     if (!XGetWindowAttributes(probe_, window, &attributes) || attributes.map_state != IsViewable) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+bool DesktopProgram::waitForFocus(::Window window) {
+  auto deadline = Clock::now() + kPatience;
+  while (Clock::now() < deadline) {
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(probe_, &focus, &revert);
+    if (focus == window) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+bool DesktopProgram::waitUntilViewable(::Window window) {
+  auto deadline = Clock::now() + kPatience;
+  while (Clock::now() < deadline) {
+    XWindowAttributes attributes{};
+    XSync(probe_, False);
+    if (XGetWindowAttributes(probe_, window, &attributes) && attributes.map_state == IsViewable) {
       return true;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

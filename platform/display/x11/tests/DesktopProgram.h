@@ -47,8 +47,14 @@ class DesktopProgram {
   // The viewable X window with this title (override-redirect menus have none: "" finds the
   // most recently mapped unnamed window); 0 until there is one.
   ::Window findWindow(const std::string& title, bool unmanaged = false);
+  // Once the window is viewable, waits for one dump, so that the program has handled its
+  // mapping and painted it (a menu then also holds the pointer).
   ::Window waitForWindow(const std::string& title, bool unmanaged = false);
   bool waitUntilGone(::Window window);
+  // Waits until the server's input focus is on the window, where typed keys then go.
+  bool waitForFocus(::Window window);
+  // Waits until the window is viewable on the server.
+  bool waitUntilViewable(::Window window);
 
   // Runs of pixels along row y (or column x) of window whose colour passes the test, with gaps
   // of at most joinGap pixels joined.

@@ -55,6 +55,21 @@ class CalculatorOnTheDesktop : public ::testing::Test {
     ASSERT_NE(main_, 0u) << "the calculator's window never appeared";
     Json ready = calculatorUntil([](const Json& calculator) { return calculator["active"].boolean; });
     ASSERT_TRUE(ready["active"].boolean) << "the calculator never became active";
+    // Keys typed before the server moved the focus would go to nobody.
+    ASSERT_TRUE(program_->waitForFocus(main_)) << "the calculator's window never got the focus";
+  }
+
+  // The main window's size on the server once it shows the size the calculator laid out (a
+  // resize the program asked for may still be on its way). The X window is the frame's inside:
+  // its offset from the frame's corner gives the border and the caption.
+  void settledSize(int* width, int* height) {
+    Json calculator = calculatorUntil([&](const Json& c) {
+      int x = 0, y = 0;
+      program_->windowSize(main_, width, height, &x, &y);
+      const int border = x - c["x"].integer(), top = y - c["y"].integer();
+      return *width == c["width"].integer() - 2 * border && *height == c["height"].integer() - top - border;
+    });
+    ASSERT_TRUE(calculator["width"].kind == Json::Kind::Number) << "no dump of the calculator";
   }
 
   // The calculator's window in the dump once the condition holds (else the last one seen).
@@ -82,7 +97,8 @@ class CalculatorOnTheDesktop : public ::testing::Test {
     for (int attempt = 0; attempt < 200; ++attempt) {
       ::Window menu = program_->findWindow("", true);
       if (menu && menu != besides) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        // Painted and holding the pointer once the program has answered a dump after its map.
+        program_->dump();
         return menu;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
@@ -358,13 +374,13 @@ TEST_F(CalculatorOnTheDesktop, AlwaysOnTopReachesTheDesktop) {
 TEST_F(CalculatorOnTheDesktop, ADenseScreenScalesTheWindow) {
   launch();
   int normalWidth = 0, normalHeight = 0;
-  program_->windowSize(main_, &normalWidth, &normalHeight);
+  settledSize(&normalWidth, &normalHeight);
 
   // Twice the density: the system font, the dialog units and so the fixed width double.
   startServer({"-dpi", "192"});
   launch();
   int denseWidth = 0, denseHeight = 0;
-  program_->windowSize(main_, &denseWidth, &denseHeight);
+  settledSize(&denseWidth, &denseHeight);
   EXPECT_NEAR(denseWidth, 2 * normalWidth, 8) << normalWidth << " at 96 dpi";
   EXPECT_GT(denseHeight, normalHeight * 3 / 2);
   screenshot("calculator-192dpi");
@@ -397,11 +413,11 @@ TEST_F(CalculatorOnTheDesktop, AnOpenMenuClosesWhenTheWindowLosesTheFocus) {
   ::Window elsewhere = XCreateWindow(other, DefaultRootWindow(other), 700, 700, 80, 80, 0,
                                      CopyFromParent, InputOutput, CopyFromParent, 0, &attributes);
   XMapWindow(other, elsewhere);
-  XSync(other, False);
-  ASSERT_NE(program_->waitForWindow(""), 0u);
+  ASSERT_TRUE(program_->waitUntilViewable(elsewhere));
   XSetInputFocus(other, elsewhere, RevertToParent, CurrentTime);
   XSync(other, False);
   EXPECT_TRUE(program_->waitUntilGone(menu));
+  EXPECT_TRUE(program_->waitForFocus(elsewhere)) << "the calculator took the focus back";
   Json calculator = calculatorUntil([](const Json& c) { return !c["active"].boolean; });
   EXPECT_FALSE(calculator["active"].boolean);
 }

@@ -146,7 +146,10 @@ class X11DisplayTest : public ::testing::Test {
   // Delivers whatever arrives within a short while (for checks that nothing more comes).
   void pumpFor(int milliseconds) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < deadline) display_->pumpEvents(events_, 10);
+    // At least once, however late this process gets to run.
+    do {
+      display_->pumpEvents(events_, 10);
+    } while (std::chrono::steady_clock::now() < deadline);
   }
 
   // The X window the display made, found by the title it carries.
@@ -387,8 +390,8 @@ TEST_F(X11DisplayTest, PresentCopiesOnlyTheDirtyPartAndExposuresRepaintFromTheKe
   display_->present(kMain, red, RECT{0, 0, width, height});
   cairo_surface_t* green = filledImage(width, height, 0, 1, 0);
   display_->present(kMain, green, RECT{10, 10, 20, 20});
-  XSync(probe_, False);
-  EXPECT_EQ(pixelAt(xid, 15, 15), 0x00FF00u);
+  // The display's connection is not the probe's: the server may answer the probe first.
+  EXPECT_TRUE(pumpUntil([&] { return pixelAt(xid, 15, 15) == 0x00FF00u; }));
   EXPECT_EQ(pixelAt(xid, 5, 5), 0xFF0000u) << "outside the dirty part nothing changes";
   EXPECT_EQ(pixelAt(xid, 25, 15), 0xFF0000u);
 
