@@ -118,7 +118,13 @@ BOOL EnableWindow(HWND window, BOOL enable) {
     WindowSystemState& state = windowSystem();
     // A disabled window keeps neither the keyboard nor the mouse.
     if (state.focus.focus() == window || isDescendant(window, state.focus.focus())) state.focus.setFocus(0);
-    if (state.focus.capture() == window) state.focus.releaseCapture();
+    // A control inside it holding the mouse (a button pressed when a modal box disables its
+    // window) is told to stop, or the box could never be clicked.
+    HWND capture = state.focus.capture();
+    if (capture && (capture == window || isDescendant(window, capture))) {
+      sendTo(capture, WM_CANCELMODE, 0, 0);
+      if (state.focus.capture() == capture) state.focus.releaseCapture();
+    }
   }
   if (Window* again = findWindow(window)) notifyDisplayChanged(*again);
   sendTo(window, WM_ENABLE, wanted ? TRUE : FALSE, 0);

@@ -289,5 +289,39 @@ TEST_F(FocusTest, CloseFromTheDisplayClosesThroughTheSystemCommand) {
   EXPECT_NE(last(WM_CLOSE), nullptr);
 }
 
+TEST_F(FocusTest, DisablingAWindowEndsAMouseCaptureWithinIt) {
+  // A button held down when a modal box disables its window: the button lets go, and the
+  // box, not the button, gets the next click.
+  HWND main = topLevel("Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 300, 200});
+  HWND button = CreateWindow("Button", "OK", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 10, 80, 24, main,
+                             static_cast<HMENU>(7), 0, nullptr);
+  runPendingMessages();
+  POINT inButton{20, 20};
+  ClientToScreen(button, &inButton);
+  RECT frame;
+  GetWindowRect(main, &frame);
+  display_->feedMouse(main, WM_LBUTTONDOWN, POINT{inButton.x - frame.left, inButton.y - frame.top}, MK_LBUTTON);
+  runPendingMessages();
+  ASSERT_EQ(GetCapture(), button);
+  ASSERT_TRUE(SendMessage(button, BM_GETSTATE, 0, 0) & BST_PUSHED);
+
+  HWND box = topLevel("Box", WS_POPUP | WS_CAPTION | WS_VISIBLE, RECT{400, 300, 600, 400}, main);
+  EnableWindow(main, FALSE);
+  EXPECT_EQ(GetCapture(), 0u);
+  EXPECT_FALSE(SendMessage(button, BM_GETSTATE, 0, 0) & BST_PUSHED);
+  recorder_.log.clear();
+  RECT boxClient;
+  GetClientRect(box, &boxClient);
+  POINT inBox{boxClient.right / 2, boxClient.bottom / 2};
+  ClientToScreen(box, &inBox);
+  RECT boxFrame;
+  GetWindowRect(box, &boxFrame);
+  display_->feedMouse(box, WM_LBUTTONDOWN, POINT{inBox.x - boxFrame.left, inBox.y - boxFrame.top}, MK_LBUTTON);
+  runPendingMessages();
+  const Received* press = last(WM_LBUTTONDOWN);
+  ASSERT_NE(press, nullptr);
+  EXPECT_EQ(press->window, box);
+}
+
 }  // namespace
 }  // namespace platform::testing
