@@ -74,7 +74,6 @@ void click(HWND window) {
 }
 
 void paint(HWND window, ButtonState& state) {
-  if (kindOf(window) == BS_GROUPBOX) sinkBelowSiblings(window);
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(window, &paint);
   RECT area;

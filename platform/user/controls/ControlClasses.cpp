@@ -1,7 +1,6 @@
 #include "platform/user/controls/ControlClasses.h"
 
 #include <map>
-#include <vector>
 
 #include "platform/display/Display.h"
 #include "platform/user/controls/ControlSupport.h"
@@ -33,20 +32,6 @@ void registerControlClasses() {
   registerOne("Edit", editProc, CS_DBLCLKS, IDC_IBEAM);
   registerOne("ListBox", listBoxProc, CS_DBLCLKS, IDC_ARROW);
   platform::dialogs::registerDialogClass();
-}
-
-void sinkBelowSiblings(HWND window) {
-  RECT mine;
-  if (!GetParent(window) || !GetWindowRect(window, &mine)) return;
-  std::vector<HWND> covered;
-  for (HWND sibling = GetWindow(window, GW_HWNDNEXT); sibling; sibling = GetWindow(sibling, GW_HWNDNEXT)) {
-    RECT theirs, overlap;
-    if (IsWindowVisible(sibling) && GetWindowRect(sibling, &theirs) && IntersectRect(&overlap, &mine, &theirs))
-      covered.push_back(sibling);
-  }
-  if (covered.empty()) return;
-  SetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
-  for (HWND sibling : covered) InvalidateRect(sibling, nullptr, TRUE);
 }
 
 bool caretBlinks() {

@@ -51,11 +51,6 @@ inline std::string windowText(HWND window) {
 
 inline DWORD windowStyle(HWND window) { return (DWORD)GetWindowLong(window, GWL_STYLE); }
 
-// A control that draws only an outline (a frame, a group box) must not cover the controls inside
-// it, which a window manager that clips siblings above would hide: when a sibling lower in
-// z-order overlaps it, it moves below them all and has them drawn again.
-void sinkBelowSiblings(HWND window);
-
 // The caret blinks only where somebody looks at it; off-screen displays draw it solid so that
 // pictures of a window do not depend on the clock.
 bool caretBlinks();

@@ -50,10 +50,7 @@ void paintText(HWND window, HDC dc, const RECT& area, DWORD style) {
   SetTextColor(dc, old);
 }
 
-bool isFrame(DWORD kind) { return kind == SS_BLACKFRAME || kind == SS_GRAYFRAME || kind == SS_WHITEFRAME; }
-
 void paint(HWND window, StaticState& state) {
-  if (isFrame(kindOf(window))) sinkBelowSiblings(window);
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(window, &paint);
   RECT area;

@@ -75,16 +75,6 @@ std::vector<HWND> dialogControls(HWND dialog) {
   return controls;
 }
 
-// Controls that draw only their outline.
-static bool drawsNoInside(const DLGITEMTEMPLATE& item) {
-  if (!item.className) return false;
-  DWORD kind = item.style & 0x0F;
-  if (lstrcmpi(item.className, "Button") == 0) return kind == BS_GROUPBOX;
-  if (lstrcmpi(item.className, "Static") == 0)
-    return kind == SS_BLACKFRAME || kind == SS_GRAYFRAME || kind == SS_WHITEFRAME;
-  return false;
-}
-
 void setDialogFocus(HWND dialog, HWND control, bool selectText) {
   if (!control) return;
   LRESULT code = SendMessage(control, WM_GETDLGCODE, 0, 0);
@@ -144,9 +134,6 @@ static HWND createDialog(HINSTANCE instance, const DLGTEMPLATE* dialog, HWND par
         (item.style & 0x0F) == BS_DEFPUSHBUTTON)
       state.defaultId = (int)(WORD)item.id;
   }
-  for (int i = 0; i < dialog->itemCount; ++i)
-    if (drawsNoInside(dialog->items[i]))
-      SetWindowPos(state.order[i], HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
   HWND first = GetNextDlgTabItem(window, 0, FALSE);
   LRESULT setFocus = SendMessage(window, WM_INITDIALOG, (WPARAM)first, init);
   DialogState* live = dialogStates().find(window);

@@ -305,8 +305,15 @@ const Json* mainWindowIn(const Json& dump, const std::string& className) {
 }
 
 std::string entryLineOf(const Json& calculator) {
+  // The entry line is a black frame with a right-aligned text window inside it; the order the
+  // two come in the dump is the z-order, which the test must not depend on. The kind of a static
+  // is the low four bits of its style (2 is right-aligned text); the Windows headers stay out of
+  // this file because they clash with Xlib's names.
+  constexpr unsigned staticKindBits = 0x0F, rightAlignedText = 0x02;
   for (const Json& child : calculator["children"].items) {
-    if (child["class"].text == "Static") return child["text"].text;
+    if (child["class"].text == "Static" &&
+        (static_cast<unsigned>(child["style"].number) & staticKindBits) == rightAlignedText)
+      return child["text"].text;
   }
   return "(no entry line)";
 }

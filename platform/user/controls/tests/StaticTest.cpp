@@ -43,19 +43,6 @@ TEST_F(StaticTest, TextAndFramesAreStaticForTheDialogManager) {
   }
 }
 
-TEST_F(StaticTest, AFrameDoesNotHideTheTextMadeInsideItAfterIt) {
-  // The entry line: a black frame, then the text within it.
-  HWND frame = control("Static", "", SS_BLACKFRAME, 0, 10, 10, 216, 24);
-  HWND text = control("Static", "1,234.56", SS_RIGHT, 0, 22, 14, 200, 16);
-  HWND beside = control("Static", "", SS_GRAYFRAME, 0, 10, 100, 50, 20);
-  EXPECT_EQ(GetWindow(frame, GW_HWNDNEXT), text);
-  UpdateWindow(parent_);
-  pump();
-  EXPECT_EQ(GetWindow(text, GW_HWNDNEXT), beside) << "the frame went below the text it encloses";
-  EXPECT_EQ(GetWindow(beside, GW_HWNDNEXT), frame);
-  EXPECT_EQ(GetWindow(frame, GW_HWNDNEXT), 0u);
-}
-
 // What the display shows of a rectangle of a window's client area, one value a pixel.
 std::vector<uint32_t> shown(platform::HeadlessDisplay& display, HWND window, RECT area) {
   HWND top = platform::topLevelOf(window);

@@ -16,8 +16,8 @@ class DialogBoxTest : public DialogTest {
 TEST_F(DialogBoxTest, CreateDialogBuildsTheControlsInTemplateOrder) {
   HWND dialog = CreateDialogIndirect(0, &configurationTemplate(), owner_, recordingProc);
   ASSERT_NE(dialog, 0u);
-  // Group boxes go below the controls they enclose; the rest keep the template's order.
-  EXPECT_EQ(childIds(dialog), (std::vector<int>{103, 102, 101, 105, 106, 107, 1, 2, -1, -1}));
+  // Group boxes included: what encloses others is clipped by them only through WS_CLIPSIBLINGS.
+  EXPECT_EQ(childIds(dialog), (std::vector<int>{-1, 103, 102, 101, 105, 106, 107, 1, 2, -1}));
   std::vector<int> tabs;
   HWND at = GetNextDlgTabItem(dialog, 0, FALSE);
   for (int i = 0; i < 8; ++i, at = GetNextDlgTabItem(dialog, at, FALSE)) tabs.push_back(GetDlgCtrlID(at));
