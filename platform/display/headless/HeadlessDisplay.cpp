@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/display/script/WindowDump.h"
 #include "platform/user/WindowSystem.h"
 
 namespace platform {
@@ -51,6 +52,7 @@ int defaultAnswer(UINT style) {
 
 HeadlessDisplay::HeadlessDisplay(int dotsPerInch) : dpi_(dotsPerInch > 0 ? dotsPerInch : 96) {
   screen_ = screenFromEnvironment();
+  installDumpOnSignal();
 }
 
 HeadlessDisplay::~HeadlessDisplay() {
@@ -103,6 +105,7 @@ void HeadlessDisplay::present(HWND window, cairo_surface_t* image, const RECT& d
 }
 
 bool HeadlessDisplay::pumpEvents(DisplayEvents& events, int timeoutMs) {
+  serviceDumpRequest();
   if (!pending_.empty()) {
     // Deliver only what was fed before this call: a handler may feed more.
     std::deque<std::function<void(DisplayEvents&)>> batch;

@@ -48,6 +48,7 @@ class HeadlessDisplay : public Display {
   void beep() override { ++beeps_; }
   // Delivers what was fed. With nothing fed it returns at once; a wait for a timer passes on the
   // clock instead of in real time, and a wait for input that can never come ends the input.
+  // A SUMORA_DUMP request (SIGUSR1) that came since the last call is written first.
   bool pumpEvents(DisplayEvents& events, int timeoutMs) override;
   DWORD now() override { return clock_; }
   bool answerMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style, int* answer) override;

@@ -3,8 +3,11 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "platform/display/headless/HeadlessDisplay.h"
@@ -129,6 +132,33 @@ TEST_F(HeadlessDisplayTest, TheScreenSizeComesFromTheEnvironment) {
     EXPECT_EQ(display.screenRect().bottom, c.height) << c.value;
   }
   unsetenv("SUMORA_SCREEN");
+}
+
+TEST_F(HeadlessDisplayTest, SumoraDumpWritesWhatTheWindowsShowOnSignalWhenNextPumped) {
+  std::filesystem::path dump = dir_ / "windows.json";
+  setenv("SUMORA_DUMP", dump.c_str(), 1);
+  installFreshHeadlessDisplay();  // reads SUMORA_DUMP
+  unsetenv("SUMORA_DUMP");
+  HWND w = CreateWindow("Static", "Dumped here", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 10, 10, 200, 80, 0, 0, 0,
+                        nullptr);
+  ASSERT_NE(w, 0u);
+  runPendingMessages();
+  EXPECT_FALSE(std::filesystem::exists(dump)) << "no signal, no dump";
+
+  ASSERT_EQ(std::raise(SIGUSR1), 0);
+  EXPECT_FALSE(std::filesystem::exists(dump)) << "written when the program next waits, not in the handler";
+  runPendingMessages();
+  std::ifstream in(dump);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str().rfind("{\"windows\":[", 0), 0u) << text.str();
+  EXPECT_NE(text.str().find("\"caption\":\"Dumped here\""), std::string::npos) << text.str();
+  EXPECT_EQ(text.str().back(), '\n');
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1) << "no temporary file left";
+
+  std::filesystem::remove(dump);
+  runPendingMessages();
+  EXPECT_FALSE(std::filesystem::exists(dump)) << "one dump a signal";
 }
 
 TEST_F(HeadlessDisplayTest, TheEnvironmentChoosesTheDisplayOrSaysWhyNone) {
