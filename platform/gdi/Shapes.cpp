@@ -3,7 +3,10 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/gdi/DcState.h"
 #include "platform/gdi/GdiObjects.h"
@@ -22,6 +25,53 @@ void invert(DcState& dc, const RECT& r) {
   cairo_rectangle(dc.cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
   cairo_fill(dc.cr);
   cairo_restore(dc.cr);
+}
+
+// Inverts single pixels (logical coordinates) straight in an ARGB32 image, within the DC's clip.
+// False, having drawn nothing, where that cannot be done exactly (not an image, a transform
+// other than a whole-pixel shift, a clip that is not a set of rectangles); the caller then
+// draws through cairo.
+bool invertPixels(DcState& dc, const std::vector<POINT>& dots) {
+  cairo_surface_t* surface = cairo_get_target(dc.cr);
+  if (cairo_get_group_target(dc.cr) != surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
+    return false;
+  cairo_matrix_t m;
+  cairo_get_matrix(dc.cr, &m);
+  if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != std::floor(m.x0) || m.y0 != std::floor(m.y0))
+    return false;
+  int shiftX = static_cast<int>(m.x0), shiftY = static_cast<int>(m.y0);
+  cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(dc.cr);
+  std::vector<RECT> clip;
+  bool exact = list->status == CAIRO_STATUS_SUCCESS;
+  for (int i = 0; exact && i < list->num_rectangles; ++i) {
+    const cairo_rectangle_t& c = list->rectangles[i];
+    double left = c.x + m.x0, top = c.y + m.y0, right = left + c.width, bottom = top + c.height;
+    if (left != std::floor(left) || top != std::floor(top) || right != std::floor(right) || bottom != std::floor(bottom))
+      exact = false;
+    else
+      clip.push_back(RECT{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)});
+  }
+  cairo_rectangle_list_destroy(list);
+  if (!exact) return false;
+  int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+  int stride = cairo_image_surface_get_stride(surface);
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  if (!data) return false;
+  for (const POINT& dot : dots) {
+    int x = dot.x + shiftX, y = dot.y + shiftY;
+    if (x < 0 || y < 0 || x >= width || y >= height) continue;
+    bool inside = false;
+    for (const RECT& c : clip)
+      if (x >= c.left && x < c.right && y >= c.top && y < c.bottom) { inside = true; break; }
+    if (!inside) continue;
+    // What an opaque white DIFFERENCE gives: each channel turned over, the pixel made opaque.
+    auto* pixel = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride) + x;
+    *pixel = 0xff000000u | (~*pixel & 0x00ffffffu);
+  }
+  cairo_surface_mark_dirty(surface);
+  return true;
 }
 
 // A line from (x1,y1) up to but not including (x2,y2), as Windows draws it.
@@ -99,17 +149,23 @@ void DrawFocusRect(HDC dc, const RECT* rect) {
   if (!state || !rect || emptyRect(*rect)) return;
   const RECT& r = *rect;
   // A dotted frame of every other pixel, inverted so a second call takes it away again.
+  std::vector<POINT> dots;
+  dots.reserve(static_cast<size_t>(r.right - r.left + r.bottom - r.top + 2));
+  for (int x = r.left; x < r.right; x += 2) {
+    dots.push_back(POINT{x, r.top});
+    if (r.bottom - 1 > r.top) dots.push_back(POINT{x, r.bottom - 1});
+  }
+  for (int y = r.top + 2; y < r.bottom - 1; y += 2) {
+    dots.push_back(POINT{r.left, y});
+    if (r.right - 1 > r.left) dots.push_back(POINT{r.right - 1, y});
+  }
+  // Cairo composites every dot of a DIFFERENCE fill on its own, which made a focus frame cost
+  // ten times the rest of a button's paint; on an image the dots are flipped in place instead.
+  if (invertPixels(*state, dots)) return;
   cairo_save(state->cr);
   cairo_set_operator(state->cr, CAIRO_OPERATOR_DIFFERENCE);
   cairo_set_source_rgb(state->cr, 1, 1, 1);
-  for (int x = r.left; x < r.right; x += 2) {
-    cairo_rectangle(state->cr, x, r.top, 1, 1);
-    if (r.bottom - 1 > r.top) cairo_rectangle(state->cr, x, r.bottom - 1, 1, 1);
-  }
-  for (int y = r.top + 2; y < r.bottom - 1; y += 2) {
-    cairo_rectangle(state->cr, r.left, y, 1, 1);
-    if (r.right - 1 > r.left) cairo_rectangle(state->cr, r.right - 1, y, 1, 1);
-  }
+  for (const POINT& dot : dots) cairo_rectangle(state->cr, dot.x, dot.y, 1, 1);
   cairo_fill(state->cr);
   cairo_restore(state->cr);
 }

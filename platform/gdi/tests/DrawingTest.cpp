@@ -3,6 +3,8 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/gdi/DeviceContext.h"
 #include "windows.h"
@@ -56,6 +58,46 @@ TEST_F(DrawingTest, InvertRectAndDrawFocusRectUndoThemselves) {
   EXPECT_EQ(at(6, 5), RGB(0, 0, 0)) << "dotted";
   DrawFocusRect(dc_, &box);
   EXPECT_EQ(at(5, 5), RGB(0, 0, 0));
+}
+
+// A focus frame on a DC with an origin and a clip of two pieces, over pixels of many colours:
+// only the frame's dots inside the clip turn over, and a second frame gives back every pixel.
+TEST_F(DrawingTest, DrawFocusRectInvertsOnlyItsDotsInsideTheClip) {
+  for (int i = 0; i < 8; ++i) {
+    RECT stripe{i * 8, 0, i * 8 + 8, 64};
+    HBRUSH brush = CreateSolidBrush(RGB(i * 30, 255 - i * 20, (i * 77) % 256));
+    FillRect(dc_, &stripe, brush);
+    DeleteObject(brush);
+  }
+  std::vector<COLORREF> before;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) before.push_back(at(x, y));
+  Region clip(RECT{0, 0, 30, 64});
+  clip.add(RECT{40, 10, 64, 20});
+  const POINT origin{3, 2};
+  HDC shifted = createDeviceContext(image_, DeviceSetup{}, origin, &clip);
+  const RECT frame{-1, 4, 50, 21};  // logical; its left side lies off the image's left edge
+  DrawFocusRect(shifted, &frame);
+  auto isDot = [&](int x, int y) {
+    bool row = (y == frame.top || y == frame.bottom - 1) && x >= frame.left && x < frame.right && (x - frame.left) % 2 == 0;
+    bool side = (x == frame.left || x == frame.right - 1) && y >= frame.top + 2 && y < frame.bottom - 1 && (y - frame.top) % 2 == 0;
+    return row || side;
+  };
+  int turned = 0;
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      COLORREF was = before[y * 64 + x];
+      bool inverted = isDot(x - origin.x, y - origin.y) && clip.contains(POINT{x, y});
+      COLORREF expected = inverted ? RGB(255 - GetRValue(was), 255 - GetGValue(was), 255 - GetBValue(was)) : was;
+      ASSERT_EQ(at(x, y), expected) << x << "," << y;
+      turned += inverted;
+    }
+  }
+  EXPECT_GT(turned, 20) << "the frame crosses both pieces of the clip";
+  DrawFocusRect(shifted, &frame);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) ASSERT_EQ(at(x, y), before[y * 64 + x]) << x << "," << y;
+  DeleteDC(shifted);
 }
 
 TEST_F(DrawingTest, LinesLeaveOutTheirEndAndRectangleUsesPenAndBrush) {
