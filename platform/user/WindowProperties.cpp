@@ -175,16 +175,25 @@ HWND GetWindow(HWND window, UINT relation) {
     if (!parent) return 0;
     siblings = &parent->children;
   }
-  std::vector<HWND> live;
-  for (HWND s : *siblings)
-    if (findWindow(s)) live.push_back(s);
-  if (live.empty()) return 0;
-  auto at = std::find(live.begin(), live.end(), window);
+  // Walked in place: GetDlgItem and the dialog's Tab order step through a parent's children one
+  // GW_HWNDNEXT at a time, so a copy of the list per step made those walks quadratic.
+  const std::vector<HWND>& list = *siblings;
+  auto firstLive = [&](auto from, auto to) -> HWND {
+    for (auto it = from; it != to; ++it)
+      if (findWindow(*it)) return *it;
+    return 0;
+  };
   switch (relation) {
-    case GW_HWNDFIRST: return live.front();
-    case GW_HWNDLAST: return live.back();
-    case GW_HWNDNEXT: return (at == live.end() || at + 1 == live.end()) ? 0 : *(at + 1);
-    case GW_HWNDPREV: return (at == live.end() || at == live.begin()) ? 0 : *(at - 1);
+    case GW_HWNDFIRST: return firstLive(list.begin(), list.end());
+    case GW_HWNDLAST: return firstLive(list.rbegin(), list.rend());
+    case GW_HWNDNEXT: {
+      auto at = std::find(list.begin(), list.end(), window);
+      return at == list.end() ? 0 : firstLive(at + 1, list.end());
+    }
+    case GW_HWNDPREV: {
+      auto at = std::find(list.rbegin(), list.rend(), window);
+      return at == list.rend() ? 0 : firstLive(at + 1, list.rend());
+    }
     default: return 0;
   }
 }
