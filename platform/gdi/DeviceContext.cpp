@@ -109,6 +109,20 @@ void fillSolid(HDC dc, const RECT& rect, COLORREF colour) {
   if (DcState* state = findDc(dc)) fillLogical(*state, rect, colour);
 }
 
+void fillSolidRects(HDC dc, const std::vector<RECT>& rects, COLORREF colour) {
+  DcState* state = findDc(dc);
+  if (!state) return;
+  bool any = false;
+  for (const RECT& r : rects) {
+    if (r.right <= r.left || r.bottom <= r.top) continue;
+    cairo_rectangle(state->cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    any = true;
+  }
+  if (!any) return;
+  setSourceColour(state->cr, colour);
+  cairo_fill(state->cr);
+}
+
 cairo_t* cairoContext(HDC dc) {
   DcState* state = findDc(dc);
   return state ? state->cr : nullptr;

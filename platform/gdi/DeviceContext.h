@@ -56,6 +56,9 @@ bool destroyDeviceContext(HDC dc);
 bool isDeviceContext(HDC dc);
 // Fills rect (logical coordinates) with colour without a brush object.
 void fillSolid(HDC dc, const RECT& rect, COLORREF colour);
+// Fills the union of rects (logical coordinates) with colour as one shape: a staircase such as a
+// scroll arrow costs one fill instead of one a row.
+void fillSolidRects(HDC dc, const std::vector<RECT>& rects, COLORREF colour);
 
 cairo_t* cairoContext(HDC dc);
 cairo_surface_t* surfaceOf(HDC dc);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
+
+#include "platform/gdi/DeviceContext.h"
 
 namespace platform::controls {
 
@@ -204,10 +207,13 @@ void arrowButton(HDC dc, const RECT& area, bool up, bool pressed, bool enabled) 
   int cy = inner.top + (inner.bottom - inner.top) / 2 + (pressed ? 1 : 0);
   COLORREF colour = GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
   int rows = half;
+  std::vector<RECT> steps;
+  steps.reserve(static_cast<size_t>(rows));
   for (int row = 0; row < rows; ++row) {
     int y = up ? cy - rows / 2 + row : cy + rows / 2 - row;
-    line(dc, cx - row, y, cx + row + 1, y + 1, colour);
+    steps.push_back(RECT{cx - row, y, cx + row + 1, y + 1});
   }
+  platform::gdi::fillSolidRects(dc, steps, colour);
 }
 
 }  // namespace
