@@ -101,6 +101,19 @@ void setPressed(HWND window, ButtonState& state, bool pressed) {
   repaintNow(window);
 }
 
+// Shows a change of focus. A push button's dialog moves the default look with it first: when
+// that restyles this button, BM_SETSTYLE has already painted it with its new focus, and a
+// second paint would only draw the same pixels again.
+void focusChanged(HWND window, DWORD kind, HWND focusedButton) {
+  if (!isPushKind(kind)) {
+    repaintNow(window);
+    return;
+  }
+  DWORD before = windowStyle(window);
+  platform::dialogs::pushButtonFocused(GetParent(window), focusedButton);
+  if (windowStyle(window) == before) repaintNow(window);
+}
+
 bool inside(HWND window, LPARAM lParam) {
   RECT area;
   GetClientRect(window, &area);
@@ -148,8 +161,7 @@ LRESULT buttonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS:
       if (kind == BS_GROUPBOX) return 0;
       state->focused = true;
-      repaintNow(window);
-      if (isPushKind(kind)) platform::dialogs::pushButtonFocused(GetParent(window), window);
+      focusChanged(window, kind, window);
       return 0;
     case WM_KILLFOCUS:
       state->focused = false;
@@ -157,8 +169,7 @@ LRESULT buttonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         state->spaceDown = false;
         state->pressed = false;
       }
-      repaintNow(window);
-      if (isPushKind(kind)) platform::dialogs::pushButtonFocused(GetParent(window), 0);
+      focusChanged(window, kind, 0);
       return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
