@@ -135,6 +135,14 @@ class Reader {
   size_t at_ = 0;
 };
 
+const Json* findItemAsGiven(const Json& items, const std::string& text) {
+  for (const Json& item : items.items) {
+    if (item["text"].text == text) return &item;
+    if (const Json* found = findItemAsGiven(item["items"], text)) return found;
+  }
+  return nullptr;
+}
+
 const Json* findItem(const Json& items, const std::string& text) {
   for (const Json& item : items.items) {
     std::string plain;
@@ -172,10 +180,11 @@ Screen screenOf(const Json& dump) {
       if (kind != "ListBox") continue;
       screen.tapeTop = child["top"].integer();
       for (const Json& item : child["items"].items) {
-        std::string line;
+        std::string line, runs;
         bool red = false;
         for (const Json& run : item["runs"].items) {
           std::string text = run["text"].text;
+          runs += (runs.empty() ? "" : "|") + text;
           if (!line.empty()) {
             size_t first = text.find_first_not_of(' ');
             text = " " + (first == std::string::npos ? "" : text.substr(first));
@@ -184,6 +193,7 @@ Screen screenOf(const Json& dump) {
           red = red || run["colour"].text == "#ff0000";
         }
         screen.tape.push_back(line);
+        screen.runs.push_back(runs);
         screen.red.push_back(red);
         screen.selected.push_back(item["selected"].boolean);
       }
@@ -209,6 +219,10 @@ void PrintTo(const Box& box, std::ostream* out) {
 
 const Json* Screen::menuItem(const std::string& text) const {
   return findItem(mainWindow["menu"], text);
+}
+
+const Json* Screen::menuItemAsGiven(const std::string& text) const {
+  return findItemAsGiven(mainWindow["menu"], text);
 }
 
 bool Screen::checked(const std::string& item) const {
@@ -256,11 +270,19 @@ std::vector<Screen> SumoraRun::run(const std::string& script) {
   std::ofstream(scriptFile, std::ios::binary) << script;
   const std::string outFile = root + "/out.txt";
   const std::string errFile = root + "/err.txt";
+  // Under the leak checker the font library's caches, which it keeps until the process ends,
+  // are not the program's leaks.
+  const std::string suppressions = root + "/leaks.supp";
+  std::ofstream(suppressions) << "leak:libfontconfig\n";
   std::vector<std::string> environment;
   for (char** entry = environ; *entry; ++entry) {
     std::string line = *entry;
-    if (line.rfind("SUMORA_", 0) != 0 && line.rfind("DISPLAY=", 0) != 0) environment.push_back(line);
+    if (line.rfind("SUMORA_", 0) != 0 && line.rfind("DISPLAY=", 0) != 0 && line.rfind("LSAN_OPTIONS=", 0) != 0)
+      environment.push_back(line);
   }
+  const char* leakOptions = getenv("LSAN_OPTIONS");
+  environment.push_back(std::string("LSAN_OPTIONS=") + (leakOptions ? std::string(leakOptions) + ":" : "") +
+                        "suppressions=" + suppressions);
   environment.push_back("SUMORA_ROOT=" + root);
   environment.push_back("SUMORA_DISPLAY=script:" + scriptFile);
   environment.push_back("SUMORA_SESSION=blackbox-" + std::to_string(getpid()) + "-" +
@@ -357,14 +379,16 @@ std::string tapeEntry(int16_t unitClass, int16_t unit, double value, int16_t key
 Units scriptUnits() {
   platform::installFreshHeadlessDisplay();
   const LONG units = GetDialogBaseUnits();
-  return Units{LOWORD(units), HIWORD(units)};
+  return Units{LOWORD(units), HIWORD(units), GetSystemMetrics(SM_CYBORDER)};
 }
 
-int outerHeight(int clientHeight) {
+SIZE outerSize(int clientHeight) {
   const Units u = scriptUnits();
   RECT r{0, 0, u.dialogX(116), clientHeight};
   AdjustWindowRect(&r, WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX, TRUE);
-  return r.bottom - r.top;
+  return SIZE{r.right - r.left, r.bottom - r.top};
 }
+
+int outerHeight(int clientHeight) { return outerSize(clientHeight).cy; }
 
 }  // namespace blackbox

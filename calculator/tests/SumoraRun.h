@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "windows.h"
+
 namespace blackbox {
 
 // Just enough JSON for the dumps.
@@ -41,6 +43,7 @@ struct Screen {
   bool found = false;             // the main window was there
   std::string entry;              // the entry line's text
   std::vector<std::string> tape;  // "1,234.5 +", "230 +%", "" for a blank line
+  std::vector<std::string> runs;  // per tape line: each run as drawn, joined by '|' ("2| +")
   std::vector<bool> red;          // per tape line: drawn in red
   std::vector<bool> selected;     // per tape line
   int tapeTop = -1;               // first visible tape line, -1 without a list box
@@ -54,6 +57,8 @@ struct Screen {
 
   // A menu item anywhere in the main menu, by its text with '&' and shortcut ("Number Pad").
   const Json* menuItem(const std::string& text) const;
+  // The same by its text exactly as the program gave it ("Cu&t\tShift+Del").
+  const Json* menuItemAsGiven(const std::string& text) const;
   bool checked(const std::string& item) const;
   bool grayed(const std::string& item) const;
   // A top-level window other than the main window, by caption.
@@ -90,11 +95,13 @@ std::string tapeEntry(int16_t unitClass, int16_t unit, double value, int16_t key
 // Dialog units of the script display, computed in this process from the same platform.
 struct Units {
   int x = 0, y = 0;
+  int border = 0;  // SM_CYBORDER
   int dialogX(int v) const { return v * x / 4; }
   int dialogY(int v) const { return v * y / 8; }
 };
 Units scriptUnits();
-// The outer height of the main window for a client height.
+// The outer size of the main window for a client height.
+SIZE outerSize(int clientHeight);
 int outerHeight(int clientHeight);
 
 }  // namespace blackbox
