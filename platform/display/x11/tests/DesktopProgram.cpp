@@ -283,17 +283,7 @@ void DesktopProgram::clickAt(::Window window, int x, int y, int button) {
            "click", std::to_string(button)});
 }
 
-void DesktopProgram::askToClose(::Window window) {
-  XEvent close{};
-  close.xclient.type = ClientMessage;
-  close.xclient.window = window;
-  close.xclient.message_type = XInternAtom(probe_, "WM_PROTOCOLS", False);
-  close.xclient.format = 32;
-  close.xclient.data.l[0] = static_cast<long>(XInternAtom(probe_, "WM_DELETE_WINDOW", False));
-  close.xclient.data.l[1] = CurrentTime;
-  XSendEvent(probe_, window, False, NoEventMask, &close);
-  XFlush(probe_);
-}
+void DesktopProgram::askToClose(::Window window) { sendCloseRequest(probe_, window); }
 
 bool isWhite(unsigned long pixel) { return (pixel & 0xFFFFFF) == 0xFFFFFF; }
 

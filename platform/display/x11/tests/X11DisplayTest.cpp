@@ -631,16 +631,7 @@ TEST_F(X11DisplayTest, TheProgramsOwnMovesAreNoFrameEvents) {
 
 TEST_F(X11DisplayTest, CloseRequestsAndTheBellReachTheirEnds) {
   ::Window xid = showMain();
-  // What a window manager sends for the close button.
-  XEvent close{};
-  close.xclient.type = ClientMessage;
-  close.xclient.window = xid;
-  close.xclient.message_type = XInternAtom(probe_, "WM_PROTOCOLS", False);
-  close.xclient.format = 32;
-  close.xclient.data.l[0] = static_cast<long>(XInternAtom(probe_, "WM_DELETE_WINDOW", False));
-  close.xclient.data.l[1] = CurrentTime;
-  XSendEvent(probe_, xid, False, NoEventMask, &close);
-  XFlush(probe_);
+  sendCloseRequest(probe_, xid);
   EXPECT_TRUE(pumpUntil([&] { return !events_.only("close").empty() || events_.log.size() > 0; }));
   EXPECT_THAT(events_.log, ElementsAreArray({"close"}));
 

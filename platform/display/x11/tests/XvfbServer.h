@@ -3,6 +3,7 @@
 // Never touches the developer's own display.
 #pragma once
 
+#include <X11/Xlib.h>
 #include <sys/types.h>
 
 #include <map>
@@ -40,6 +41,10 @@ class XvfbServer {
   pid_t pid_ = -1;
   std::string displayName_;
 };
+
+// What a window manager sends when its close button is pressed (WM_DELETE_WINDOW), from the
+// connection given.
+void sendCloseRequest(::Display* display, ::Window window);
 
 // A folder beside the test program for what a person may want to look at afterwards.
 std::string screenshotFolder();
