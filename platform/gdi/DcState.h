@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -43,5 +44,21 @@ const FontFace& currentFace(const DcState& dc);
 void setSourceColour(cairo_t* cr, COLORREF colour);
 // Fills a rectangle given in logical coordinates with colour.
 void fillLogical(DcState& dc, const RECT& rect, COLORREF colour);
+
+// The pixels of a DC's ARGB32 image, for drawing that cairo does slowly (single pixels, plain
+// rectangles): where logical (0,0) lies and the clip, both in whole pixels of the image.
+struct PixelTarget {
+  cairo_surface_t* image = nullptr;
+  uint32_t* pixels = nullptr;
+  int stride = 0;  // in pixels
+  int width = 0;
+  int height = 0;
+  POINT shift{0, 0};
+  std::vector<RECT> clip;  // image coordinates, already inside the image
+};
+// Flushes the image and fills target; false when the DC cannot be drawn on exactly that way (not
+// an image, a transform other than a whole-pixel shift, a clip that is not whole rectangles).
+// The caller marks the image dirty (cairo_surface_mark_dirty) after writing.
+bool pixelTarget(DcState& dc, PixelTarget* target);
 
 }  // namespace platform::gdi

@@ -1,6 +1,7 @@
 #include "platform/gdi/DeviceContext.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <vector>
@@ -48,8 +49,73 @@ void setSourceColour(cairo_t* cr, COLORREF colour) {
   cairo_set_source_rgb(cr, GetRValue(colour) / 255.0, GetGValue(colour) / 255.0, GetBValue(colour) / 255.0);
 }
 
+bool pixelTarget(DcState& dc, PixelTarget* target) {
+  cairo_surface_t* surface = cairo_get_target(dc.cr);
+  if (cairo_get_group_target(dc.cr) != surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
+    return false;
+  cairo_matrix_t m;
+  cairo_get_matrix(dc.cr, &m);
+  if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != std::floor(m.x0) || m.y0 != std::floor(m.y0))
+    return false;
+  target->width = cairo_image_surface_get_width(surface);
+  target->height = cairo_image_surface_get_height(surface);
+  target->shift = POINT{static_cast<int>(m.x0), static_cast<int>(m.y0)};
+  target->clip.clear();
+  cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(dc.cr);
+  bool exact = list->status == CAIRO_STATUS_SUCCESS;
+  for (int i = 0; exact && i < list->num_rectangles; ++i) {
+    const cairo_rectangle_t& c = list->rectangles[i];
+    double left = c.x + m.x0, top = c.y + m.y0, right = left + c.width, bottom = top + c.height;
+    if (left != std::floor(left) || top != std::floor(top) || right != std::floor(right) || bottom != std::floor(bottom)) {
+      exact = false;
+      break;
+    }
+    RECT r{std::max(0, static_cast<int>(left)), std::max(0, static_cast<int>(top)),
+           std::min(target->width, static_cast<int>(right)), std::min(target->height, static_cast<int>(bottom))};
+    if (r.right > r.left && r.bottom > r.top) target->clip.push_back(r);
+  }
+  cairo_rectangle_list_destroy(list);
+  if (!exact) return false;
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  if (!data) return false;
+  target->image = surface;
+  target->pixels = reinterpret_cast<uint32_t*>(data);
+  target->stride = cairo_image_surface_get_stride(surface) / 4;
+  return true;
+}
+
+namespace {
+
+// Sets the pixels of rect (logical coordinates) inside the clip to the opaque colour: what
+// cairo's fill gives for a whole-pixel rectangle without antialiasing.
+void fillPixels(PixelTarget& target, const RECT& rect, COLORREF colour) {
+  uint32_t value = 0xff000000u | (uint32_t(GetRValue(colour)) << 16) | (uint32_t(GetGValue(colour)) << 8) | GetBValue(colour);
+  RECT placed{rect.left + target.shift.x, rect.top + target.shift.y, rect.right + target.shift.x, rect.bottom + target.shift.y};
+  for (const RECT& c : target.clip) {
+    RECT part{std::max(placed.left, c.left), std::max(placed.top, c.top), std::min(placed.right, c.right),
+              std::min(placed.bottom, c.bottom)};
+    if (part.right <= part.left) continue;
+    for (int y = part.top; y < part.bottom; ++y) {
+      uint32_t* row = target.pixels + static_cast<size_t>(y) * target.stride;
+      std::fill(row + part.left, row + part.right, value);
+    }
+  }
+}
+
+}  // namespace
+
 void fillLogical(DcState& dc, const RECT& rect, COLORREF colour) {
   if (rect.right <= rect.left || rect.bottom <= rect.top) return;
+  // A plain opaque rectangle is most of what controls paint; cairo's general fill costs many
+  // times the few pixels of a bevel line, so on an image the pixels are set directly.
+  PixelTarget target;
+  if (pixelTarget(dc, &target)) {
+    fillPixels(target, rect, colour);
+    cairo_surface_mark_dirty(target.image);
+    return;
+  }
   setSourceColour(dc.cr, colour);
   cairo_rectangle(dc.cr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
   cairo_fill(dc.cr);
@@ -112,6 +178,13 @@ void fillSolid(HDC dc, const RECT& rect, COLORREF colour) {
 void fillSolidRects(HDC dc, const std::vector<RECT>& rects, COLORREF colour) {
   DcState* state = findDc(dc);
   if (!state) return;
+  PixelTarget target;
+  if (pixelTarget(*state, &target)) {
+    for (const RECT& r : rects)
+      if (r.right > r.left && r.bottom > r.top) fillPixels(target, r, colour);
+    cairo_surface_mark_dirty(target.image);
+    return;
+  }
   bool any = false;
   for (const RECT& r : rects) {
     if (r.right <= r.left || r.bottom <= r.top) continue;

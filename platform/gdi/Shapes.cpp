@@ -27,50 +27,22 @@ void invert(DcState& dc, const RECT& r) {
   cairo_restore(dc.cr);
 }
 
-// Inverts single pixels (logical coordinates) straight in an ARGB32 image, within the DC's clip.
-// False, having drawn nothing, where that cannot be done exactly (not an image, a transform
-// other than a whole-pixel shift, a clip that is not a set of rectangles); the caller then
-// draws through cairo.
+// Inverts single pixels (logical coordinates) straight in the DC's image, within its clip. False,
+// having drawn nothing, where that cannot be done exactly; the caller then draws through cairo.
 bool invertPixels(DcState& dc, const std::vector<POINT>& dots) {
-  cairo_surface_t* surface = cairo_get_target(dc.cr);
-  if (cairo_get_group_target(dc.cr) != surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
-      cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
-    return false;
-  cairo_matrix_t m;
-  cairo_get_matrix(dc.cr, &m);
-  if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != std::floor(m.x0) || m.y0 != std::floor(m.y0))
-    return false;
-  int shiftX = static_cast<int>(m.x0), shiftY = static_cast<int>(m.y0);
-  cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(dc.cr);
-  std::vector<RECT> clip;
-  bool exact = list->status == CAIRO_STATUS_SUCCESS;
-  for (int i = 0; exact && i < list->num_rectangles; ++i) {
-    const cairo_rectangle_t& c = list->rectangles[i];
-    double left = c.x + m.x0, top = c.y + m.y0, right = left + c.width, bottom = top + c.height;
-    if (left != std::floor(left) || top != std::floor(top) || right != std::floor(right) || bottom != std::floor(bottom))
-      exact = false;
-    else
-      clip.push_back(RECT{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)});
-  }
-  cairo_rectangle_list_destroy(list);
-  if (!exact) return false;
-  int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
-  int stride = cairo_image_surface_get_stride(surface);
-  cairo_surface_flush(surface);
-  unsigned char* data = cairo_image_surface_get_data(surface);
-  if (!data) return false;
+  PixelTarget target;
+  if (!pixelTarget(dc, &target)) return false;
   for (const POINT& dot : dots) {
-    int x = dot.x + shiftX, y = dot.y + shiftY;
-    if (x < 0 || y < 0 || x >= width || y >= height) continue;
+    int x = dot.x + target.shift.x, y = dot.y + target.shift.y;
     bool inside = false;
-    for (const RECT& c : clip)
+    for (const RECT& c : target.clip)
       if (x >= c.left && x < c.right && y >= c.top && y < c.bottom) { inside = true; break; }
     if (!inside) continue;
     // What an opaque white DIFFERENCE gives: each channel turned over, the pixel made opaque.
-    auto* pixel = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride) + x;
+    uint32_t* pixel = target.pixels + static_cast<size_t>(y) * target.stride + x;
     *pixel = 0xff000000u | (~*pixel & 0x00ffffffu);
   }
-  cairo_surface_mark_dirty(surface);
+  cairo_surface_mark_dirty(target.image);
   return true;
 }
 

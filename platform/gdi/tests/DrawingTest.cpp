@@ -60,6 +60,29 @@ TEST_F(DrawingTest, InvertRectAndDrawFocusRectUndoThemselves) {
   EXPECT_EQ(at(5, 5), RGB(0, 0, 0));
 }
 
+// Fills on a DC with an origin and a clip of two pieces stay inside the clip, in whole pixels.
+TEST_F(DrawingTest, FillsKeepToTheClipAndTheOrigin) {
+  Region clip(RECT{0, 0, 30, 64});
+  clip.add(RECT{40, 10, 64, 20});
+  HDC shifted = createDeviceContext(image_, DeviceSetup{}, POINT{3, 2}, &clip);
+  RECT wide{-10, 5, 70, 25};  // logical: image rows 7 to 26, past both sides
+  HBRUSH red = CreateSolidBrush(RGB(200, 10, 20));
+  FillRect(shifted, &wide, red);
+  fillSolidRects(shifted, {RECT{10, 30, 12, 31}, RECT{9, 31, 13, 32}, RECT{25, 31, 40, 32}}, RGB(0, 90, 0));
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      COLORREF expected = RGB(255, 255, 255);
+      if (y >= 7 && y < 27 && clip.contains(POINT{x, y})) expected = RGB(200, 10, 20);
+      if (((y == 32 && x >= 13 && x < 15) || (y == 33 && x >= 12 && x < 16) || (y == 33 && x >= 28 && x < 43)) &&
+          clip.contains(POINT{x, y}))
+        expected = RGB(0, 90, 0);
+      ASSERT_EQ(at(x, y), expected) << x << "," << y;
+    }
+  }
+  DeleteObject(red);
+  DeleteDC(shifted);
+}
+
 // A focus frame on a DC with an origin and a clip of two pieces, over pixels of many colours:
 // only the frame's dots inside the clip turn over, and a second frame gives back every pixel.
 TEST_F(DrawingTest, DrawFocusRectInvertsOnlyItsDotsInsideTheClip) {
