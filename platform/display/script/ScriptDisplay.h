@@ -6,9 +6,9 @@
 // The language (blank lines and lines starting with '#' are skipped; a bad line is reported on
 // stderr as FILE:LINE: reason and the script goes on):
 //   type TEXT        the rest of the line, key by key (Shift where a US keyboard needs it), of
-//                    any length; each key is read when the program next waits for input, so it
-//                    goes to the window that has the focus then (a box the key before opened
-//                    gets the keys after it, as from a person typing ahead)
+//                    any length; each key is read when the program next asks for input with its
+//                    queue empty, so it goes to the window that has the focus then (a box the
+//                    key before opened gets the keys after it, as from a person typing ahead)
 //   key NAME         Enter, Esc, Tab, Backspace, Delete, Insert, Up, Down, Left, Right, Home,
 //                    End, PageUp, PageDown, Space, F1..F12, Alt, a letter or digit; with
 //                    Shift+, Ctrl+, Alt+ in front, combinable ("Ctrl+Shift+F5", "Alt+s")
@@ -39,8 +39,8 @@
 //
 // Message boxes are shown for real and answered as the script prepared (`answer ID`, else the
 // default button) as soon as the program waits. `answer hold` keeps the next box open, so that
-// a following `screenshot` or `dump` catches it; a later `answer ID`, or a `key` or `click`
-// that the box itself handles, ends it.
+// a following `screenshot` or `dump` catches it; a later `answer ID`, or a key (`key`, `type`)
+// or `click` that the box itself handles, ends it.
 #pragma once
 
 #include <deque>
