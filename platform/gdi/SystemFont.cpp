@@ -39,11 +39,14 @@ cairo_scaled_font_t* makeScaledFont(const FontInfo& info, double size, bool pixe
   return scaled;
 }
 
-void fillGlyphs(FontFace& face, bool pixelAligned) {
+bool isLetter(int byte) { return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z'); }
+
+void fillGlyphs(FontFace& face, bool pixelAligned, bool lettersOnly = false) {
   for (int byte = 0; byte < 256; ++byte) {
     face.glyph[byte] = 0;
     face.advance[byte] = 0;
     if (byte < 0x20) continue;  // control characters take no room and show nothing
+    if (lettersOnly && !isLetter(byte)) continue;
     char ansi = static_cast<char>(byte);
     std::string utf8 = platform::ansiToUtf8(std::string_view(&ansi, 1));
     cairo_glyph_t* glyphs = nullptr;
@@ -77,9 +80,11 @@ std::unique_ptr<FontFace> buildFace(const FontInfo& info, int dotsPerInch, bool 
   // usual ratio of width to size.
   double best = target * 1.45;
   double bestError = 1e9;
+  // Only the letters are measured while searching: every glyph of the face for each of the
+  // thirty-odd sizes was most of the program's start.
   for (double size = target * 1.1; size <= target * 1.9; size += 0.25) {
     face->scaled = makeScaledFont(info, size, pixelAligned);
-    fillGlyphs(*face, pixelAligned);
+    fillGlyphs(*face, pixelAligned, true);
     double error = std::fabs(averageOfLetters(*face) - target);
     cairo_scaled_font_destroy(face->scaled);
     face->scaled = nullptr;
