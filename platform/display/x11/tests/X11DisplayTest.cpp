@@ -315,7 +315,12 @@ TEST_F(X11DisplayTest, TitlesOutsideLatin1StayReadable) {
   for (const Row& row : rows) {
     w.title = row.title;
     display_->windowChanged(w);
-    XSync(probe_, False);
+    // The display's requests travel on its own connection: the server may not have read them
+    // yet when this connection asks, so wait (bounded) for the new title to arrive.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
+      XSync(probe_, False);
+    } while (property(xid, "_NET_WM_NAME") != row.title && std::chrono::steady_clock::now() < deadline);
     std::string type;
     EXPECT_EQ(property(xid, "WM_NAME", &type), row.wmName) << row.title;
     EXPECT_EQ(type, row.wmNameType) << row.title;
