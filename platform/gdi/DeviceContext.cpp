@@ -92,10 +92,12 @@ namespace {
 // cairo's fill gives for a whole-pixel rectangle without antialiasing.
 void fillPixels(PixelTarget& target, const RECT& rect, COLORREF colour) {
   uint32_t value = 0xff000000u | (uint32_t(GetRValue(colour)) << 16) | (uint32_t(GetGValue(colour)) << 8) | GetBValue(colour);
-  RECT placed{rect.left + target.shift.x, rect.top + target.shift.y, rect.right + target.shift.x, rect.bottom + target.shift.y};
+  // Placed in wide integers: a rectangle reaching INT_MAX must not wrap round when shifted.
+  long long left = static_cast<long long>(rect.left) + target.shift.x, top = static_cast<long long>(rect.top) + target.shift.y;
+  long long right = static_cast<long long>(rect.right) + target.shift.x, bottom = static_cast<long long>(rect.bottom) + target.shift.y;
   for (const RECT& c : target.clip) {
-    RECT part{std::max(placed.left, c.left), std::max(placed.top, c.top), std::min(placed.right, c.right),
-              std::min(placed.bottom, c.bottom)};
+    RECT part{static_cast<int>(std::max<long long>(left, c.left)), static_cast<int>(std::max<long long>(top, c.top)),
+              static_cast<int>(std::min<long long>(right, c.right)), static_cast<int>(std::min<long long>(bottom, c.bottom))};
     if (part.right <= part.left) continue;
     for (int y = part.top; y < part.bottom; ++y) {
       uint32_t* row = target.pixels + static_cast<size_t>(y) * target.stride;

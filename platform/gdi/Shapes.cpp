@@ -33,13 +33,13 @@ bool invertPixels(DcState& dc, const std::vector<POINT>& dots) {
   PixelTarget target;
   if (!pixelTarget(dc, &target)) return false;
   for (const POINT& dot : dots) {
-    int x = dot.x + target.shift.x, y = dot.y + target.shift.y;
+    long long x = static_cast<long long>(dot.x) + target.shift.x, y = static_cast<long long>(dot.y) + target.shift.y;
     bool inside = false;
     for (const RECT& c : target.clip)
       if (x >= c.left && x < c.right && y >= c.top && y < c.bottom) { inside = true; break; }
     if (!inside) continue;
     // What an opaque white DIFFERENCE gives: each channel turned over, the pixel made opaque.
-    uint32_t* pixel = target.pixels + static_cast<size_t>(y) * target.stride + x;
+    uint32_t* pixel = target.pixels + static_cast<size_t>(y) * target.stride + static_cast<size_t>(x);
     *pixel = 0xff000000u | (~*pixel & 0x00ffffffu);
   }
   cairo_surface_mark_dirty(target.image);
@@ -120,16 +120,26 @@ void DrawFocusRect(HDC dc, const RECT* rect) {
   DcState* state = findDc(dc);
   if (!state || !rect || emptyRect(*rect)) return;
   const RECT& r = *rect;
-  // A dotted frame of every other pixel, inverted so a second call takes it away again.
+  // A dotted frame of every other pixel, inverted so a second call takes it away again. Only
+  // the dots inside the clip's extents are listed, so a frame far larger than the DC costs
+  // what its visible part does.
+  double clipLeft, clipTop, clipRight, clipBottom;
+  cairo_clip_extents(state->cr, &clipLeft, &clipTop, &clipRight, &clipBottom);
+  auto firstFrom = [](long long start, double limit) {
+    long long from = std::max(start, static_cast<long long>(std::floor(limit)));
+    return from + ((from - start) & 1);  // keep to the frame's every other pixel
+  };
+  long long left = r.left, top = r.top, right = r.right, bottom = r.bottom;
+  long long endX = std::min(right, static_cast<long long>(std::ceil(clipRight)));
+  long long endY = std::min(bottom - 1, static_cast<long long>(std::ceil(clipBottom)));
   std::vector<POINT> dots;
-  dots.reserve(static_cast<size_t>(r.right - r.left + r.bottom - r.top + 2));
-  for (int x = r.left; x < r.right; x += 2) {
-    dots.push_back(POINT{x, r.top});
-    if (r.bottom - 1 > r.top) dots.push_back(POINT{x, r.bottom - 1});
+  for (long long x = firstFrom(left, clipLeft); x < endX; x += 2) {
+    dots.push_back(POINT{static_cast<int>(x), r.top});
+    if (bottom - 1 > top) dots.push_back(POINT{static_cast<int>(x), r.bottom - 1});
   }
-  for (int y = r.top + 2; y < r.bottom - 1; y += 2) {
-    dots.push_back(POINT{r.left, y});
-    if (r.right - 1 > r.left) dots.push_back(POINT{r.right - 1, y});
+  for (long long y = firstFrom(top + 2, clipTop); y < endY; y += 2) {
+    dots.push_back(POINT{r.left, static_cast<int>(y)});
+    if (right - 1 > left) dots.push_back(POINT{r.right - 1, static_cast<int>(y)});
   }
   // Cairo composites every dot of a DIFFERENCE fill on its own, which made a focus frame cost
   // ten times the rest of a button's paint; on an image the dots are flipped in place instead.

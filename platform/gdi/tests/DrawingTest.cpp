@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "platform/display/headless/HeadlessDisplay.h"
@@ -120,6 +121,15 @@ TEST_F(DrawingTest, DrawFocusRectInvertsOnlyItsDotsInsideTheClip) {
   DrawFocusRect(shifted, &frame);
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x) ASSERT_EQ(at(x, y), before[y * 64 + x]) << x << "," << y;
+  // A frame as large as coordinates go draws only its visible dots and leaves the rest alone.
+  const RECT huge{INT_MIN + 1, 10, INT_MAX, INT_MAX};
+  DrawFocusRect(shifted, &huge);
+  EXPECT_NE(at(4, 12), before[12 * 64 + 4]) << "its top row crosses the image";
+  DrawFocusRect(shifted, &huge);
+  EXPECT_EQ(at(4, 12), before[12 * 64 + 4]);
+  FillRect(shifted, &huge, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  EXPECT_EQ(at(4, 12), RGB(0, 0, 0)) << "a fill as large";
+  EXPECT_EQ(at(4, 11), before[11 * 64 + 4]);
   DeleteDC(shifted);
 }
 
