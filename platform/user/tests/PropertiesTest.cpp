@@ -65,6 +65,9 @@ TEST_F(PropertiesTest, RelationsFollowCreationOrderAndOwnership) {
   EXPECT_EQ(GetWindow(first, GW_HWNDNEXT), second);
   EXPECT_EQ(GetWindow(second, GW_HWNDNEXT), 0u);
   EXPECT_EQ(GetWindow(second, GW_HWNDPREV), first);
+  EXPECT_EQ(GetWindow(first, GW_HWNDPREV), 0u);
+  EXPECT_EQ(GetWindow(second, GW_HWNDFIRST), first);
+  EXPECT_EQ(GetWindow(first, GW_HWNDLAST), second);
   EXPECT_EQ(GetWindow(popup, GW_OWNER), main) << "the owner is the top-level window";
   EXPECT_EQ(GetParent(popup), main);
   EXPECT_EQ(GetParent(main), 0u);
