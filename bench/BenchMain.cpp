@@ -14,7 +14,9 @@ namespace {
 std::string runRoot;
 }
 
-const std::string& root() { return runRoot; }
+const std::string& root() {
+  return runRoot;
+}
 
 }  // namespace bench
 
@@ -37,7 +39,8 @@ int main(int argc, char** argv) {
   }
   benchmark::Shutdown();
 
-  nftw(bench::runRoot.c_str(), [](const char* path, const struct stat*, int, FTW*) { return remove(path); }, 16,
-       FTW_DEPTH | FTW_PHYS);
+  nftw(
+      bench::runRoot.c_str(), [](const char* path, const struct stat*, int, FTW*) { return remove(path); },
+      16, FTW_DEPTH | FTW_PHYS);
   return result;
 }

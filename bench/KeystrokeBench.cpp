@@ -87,7 +87,8 @@ void BM_FlashButton(benchmark::State& state) {
     return;
   }
   const auto code = static_cast<int16_t>(state.range(0));
-  Bar& bar = code == 'm' ? calculator.window().statisticsBar() : static_cast<Bar&>(calculator.window().numberPadBar());
+  Bar& bar = code == 'm' ? calculator.window().statisticsBar()
+                         : static_cast<Bar&>(calculator.window().numberPadBar());
   for (auto _ : state) {
     if (!bar.flashButton(code)) {
       state.SkipWithError("the bar has no such button");
@@ -123,6 +124,12 @@ void BM_PlusKeyByTapeLength(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_PlusKeyByTapeLength)->ArgName("lines")->Arg(10)->Arg(50)->Arg(100)->Arg(140)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlusKeyByTapeLength)
+    ->ArgName("lines")
+    ->Arg(10)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(140)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

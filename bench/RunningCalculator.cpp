@@ -48,7 +48,9 @@ void RunningCalculator::type(const char* text) {
   }
 }
 
-void RunningCalculator::pump() { pumpUntilIdle(shell::mainWindow, keys_); }
+void RunningCalculator::pump() {
+  pumpUntilIdle(shell::mainWindow, keys_);
+}
 
 void RunningCalculator::command(UINT id) {
   SendMessage(shell::mainWindow, WM_COMMAND, id, 0);

@@ -17,7 +17,8 @@ class RunningCalculator {
  public:
   // visibleLines and syntax are written to the settings file before the start, with two
   // fixed decimals, the given exit style and the number pad shown or not.
-  RunningCalculator(int visibleLines, int syntax, int exitStyle = Tape::AskAboutSaving, bool numberPad = true);
+  RunningCalculator(int visibleLines, int syntax, int exitStyle = Tape::AskAboutSaving,
+                    bool numberPad = true);
   ~RunningCalculator();
   RunningCalculator(const RunningCalculator&) = delete;
   RunningCalculator& operator=(const RunningCalculator&) = delete;

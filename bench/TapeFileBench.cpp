@@ -86,10 +86,16 @@ void BM_LoadTapeThroughOpenDialog(benchmark::State& state) {
     }
   }
   if (!calculator.display().messageBoxes().empty())
-    state.SkipWithError(("a message box appeared: " + calculator.display().messageBoxes().front().text).c_str());
+    state.SkipWithError(
+        ("a message box appeared: " + calculator.display().messageBoxes().front().text).c_str());
   state.SetItemsProcessed(state.iterations() * lines);
 }
-BENCHMARK(BM_LoadTapeThroughOpenDialog)->ArgName("lines")->Arg(10)->Arg(50)->Arg(150)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadTapeThroughOpenDialog)
+    ->ArgName("lines")
+    ->Arg(10)
+    ->Arg(50)
+    ->Arg(150)
+    ->Unit(benchmark::kMicrosecond);
 
 // The Open dialog shown and cancelled with the same tape: what the dialog alone costs, to take
 // from the load above.

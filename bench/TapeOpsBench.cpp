@@ -5,7 +5,6 @@
 
 #include <string>
 
-
 #include "bench/RunningCalculator.h"
 #include "calculator/shell/Commands.h"
 #include "calculator/tape/TapeState.h"

@@ -11,7 +11,9 @@ namespace {
 // appended outside it, so a long typed name can never run past the buffer.
 constexpr int16_t nameBufferSize = 150;
 
-const char* textOrEmpty(const String& string) { return string.text() ? string.text() : ""; }
+const char* textOrEmpty(const String& string) {
+  return string.text() ? string.text() : "";
+}
 
 }  // namespace
 
@@ -71,7 +73,8 @@ FILE* FileObject::open(const char* mode, const char* title, HWND owner, int16_t 
   } else if (mode && mode[0] == 'w') {
     if (!*name() && askName(title, owner) == nullptr) failed = true;
     if (!failed && !noOverwriteQuestion && nameIsNew_ && DosExists(name())) {
-      failed = MessageBox(owner, "File already exists -- overwrite?", name(), MB_OKCANCEL | MB_ICONQUESTION) != IDOK;
+      failed = MessageBox(owner, "File already exists -- overwrite?", name(),
+                          MB_OKCANCEL | MB_ICONQUESTION) != IDOK;
     }
   } else {
     failed = true;
@@ -128,6 +131,12 @@ void FileObject::abandon() {
   }
 }
 
-const char* FileObject::name() const { return textOrEmpty(name_); }
-const char* FileObject::defaultName() const { return textOrEmpty(defaultName_); }
-const char* FileObject::defaultExtension() const { return textOrEmpty(defaultExtension_); }
+const char* FileObject::name() const {
+  return textOrEmpty(name_);
+}
+const char* FileObject::defaultName() const {
+  return textOrEmpty(defaultName_);
+}
+const char* FileObject::defaultExtension() const {
+  return textOrEmpty(defaultExtension_);
+}

@@ -20,6 +20,10 @@ WORD dialogUnits(int v, int divisor) {
   return static_cast<WORD>(product / static_cast<WORD>(divisor));
 }
 
-WORD dialogX(int v) { return dialogUnits(v, 4); }
+WORD dialogX(int v) {
+  return dialogUnits(v, 4);
+}
 
-WORD dialogY(int v) { return dialogUnits(v, 8); }
+WORD dialogY(int v) {
+  return dialogUnits(v, 8);
+}

@@ -7,16 +7,22 @@ String::String(WORD capacity) : size_(capacity), buffer_(new char[static_cast<si
   buffer_[0] = 0;
 }
 
-String::String(LPCSTR text) { assign(text); }
+String::String(LPCSTR text) {
+  assign(text);
+}
 
-String::String(const String& other) { assign(other.buffer_); }
+String::String(const String& other) {
+  assign(other.buffer_);
+}
 
 String& String::operator=(const String& other) {
   assign(other.buffer_);
   return *this;
 }
 
-String::~String() { delete[] buffer_; }
+String::~String() {
+  delete[] buffer_;
+}
 
 void String::assign(LPCSTR text) {
   // The copy is made before the old buffer goes, so that a string may be given its own text.

@@ -14,7 +14,9 @@ Subwindow::~Subwindow() {
   FreeProcInstance(procInstance);
 }
 
-LRESULT Subwindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) { return 0; }
+LRESULT Subwindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  return 0;
+}
 
 HWND Subwindow::create(HWND parent, LPCSTR templateName) {
   procInstance = MakeProcInstance(reinterpret_cast<FARPROC>(&Subwindow::MSW_Subwin_Dispatch), instanceHandle);

@@ -15,8 +15,11 @@ Window::~Window() {
 HWND Window::create(LPCSTR windowName, DWORD style, int x, int y, int width, int height, HWND parent,
                     HMENU menu) {
   LPCSTR name = className();
-  if (!name) handle = 0;
-  else handle = CreateWindow(name, windowName, style, x, y, width, height, parent, menu, instanceHandle, nullptr);
+  if (!name)
+    handle = 0;
+  else
+    handle =
+        CreateWindow(name, windowName, style, x, y, width, height, parent, menu, instanceHandle, nullptr);
   if (!handle) MessageBox(parent, "Could not create window", nullptr, MB_ICONEXCLAMATION);
   return handle;
 }

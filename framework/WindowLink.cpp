@@ -8,8 +8,10 @@ WindowLink::WindowLink() : next(windowList), previous(nullptr), handle(0) {
 }
 
 WindowLink::~WindowLink() {
-  if (windowList == this) windowList = next;
-  else if (previous) previous->next = next;
+  if (windowList == this)
+    windowList = next;
+  else if (previous)
+    previous->next = next;
   if (next) next->previous = previous;
 }
 

@@ -13,7 +13,6 @@
 #include "calculator/tape/TapeLine.h"
 #include "windows.h"
 
-
 namespace {
 
 constexpr double PI = 3.141592653589793;
@@ -45,45 +44,19 @@ struct KeyRow {
 };
 
 constexpr KeyRow KEY_TABLE[] = {
-    {8, KeyAction::Backspace},
-    {10, KeyAction::NewLine},
-    {32, KeyAction::NewLine},
-    {12, KeyAction::ClearEntry},
-    {27, KeyAction::Clear},
-    {'!', KeyAction::Function},
-    {'a', KeyAction::Function},
-    {'c', KeyAction::Function},
-    {'d', KeyAction::Function},
-    {'f', KeyAction::Function},
-    {'l', KeyAction::Function},
-    {'m', KeyAction::Function},
-    {'q', KeyAction::Function},
-    {'r', KeyAction::Function},
-    {1001, KeyAction::Function},
-    {1002, KeyAction::Function},
-    {1003, KeyAction::Function},
-    {1007, KeyAction::Function},
-    {'#', KeyAction::NoOperation},
-    {39, KeyAction::PlainDecimal},
-    {'.', KeyAction::Separator},
-    {':', KeyAction::Separator},
-    {'0', KeyAction::Digit},
-    {'1', KeyAction::Digit},
-    {'2', KeyAction::Digit},
-    {'3', KeyAction::Digit},
-    {'4', KeyAction::Digit},
-    {'5', KeyAction::Digit},
-    {'6', KeyAction::Digit},
-    {'7', KeyAction::Digit},
-    {'8', KeyAction::Digit},
-    {'9', KeyAction::Digit},
-    {'A', KeyAction::MemoryAdd},
-    {'C', KeyAction::MemoryClear},
-    {'R', KeyAction::MemoryRecall},
-    {'S', KeyAction::MemoryStore},
-    {'s', KeyAction::Subtotal},
-    {'u', KeyAction::UseSelected},
-    {'~', KeyAction::ChangeSign},
+    {8, KeyAction::Backspace},     {10, KeyAction::NewLine},       {32, KeyAction::NewLine},
+    {12, KeyAction::ClearEntry},   {27, KeyAction::Clear},         {'!', KeyAction::Function},
+    {'a', KeyAction::Function},    {'c', KeyAction::Function},     {'d', KeyAction::Function},
+    {'f', KeyAction::Function},    {'l', KeyAction::Function},     {'m', KeyAction::Function},
+    {'q', KeyAction::Function},    {'r', KeyAction::Function},     {1001, KeyAction::Function},
+    {1002, KeyAction::Function},   {1003, KeyAction::Function},    {1007, KeyAction::Function},
+    {'#', KeyAction::NoOperation}, {39, KeyAction::PlainDecimal},  {'.', KeyAction::Separator},
+    {':', KeyAction::Separator},   {'0', KeyAction::Digit},        {'1', KeyAction::Digit},
+    {'2', KeyAction::Digit},       {'3', KeyAction::Digit},        {'4', KeyAction::Digit},
+    {'5', KeyAction::Digit},       {'6', KeyAction::Digit},        {'7', KeyAction::Digit},
+    {'8', KeyAction::Digit},       {'9', KeyAction::Digit},        {'A', KeyAction::MemoryAdd},
+    {'C', KeyAction::MemoryClear}, {'R', KeyAction::MemoryRecall}, {'S', KeyAction::MemoryStore},
+    {'s', KeyAction::Subtotal},    {'u', KeyAction::UseSelected},  {'~', KeyAction::ChangeSign},
     {1006, KeyAction::Pi},
 };
 
@@ -97,18 +70,16 @@ const KeyRow* findKey(int16_t key) {
 }  // namespace
 
 Engine::Engine(Tape& tape, MemoryBar& memory, EntryLine& entry, TrigBar& trig)
-    : tape_(tape),
-      memory_(memory),
-      entry_(entry),
-      trig_(trig),
-      accumulator_(0.0, shell::currentUnit, 0) {
+    : tape_(tape), memory_(memory), entry_(entry), trig_(trig), accumulator_(0.0, shell::currentUnit, 0) {
   // Plain arithmetic must never trap: errors are read from the status flags instead.
   std::fesetenv(FE_DFL_ENV);
   engine::mathError = nullptr;
   showResult(0.0, 3);
 }
 
-double Engine::entryValue() const { return entry_.value(); }
+double Engine::entryValue() const {
+  return entry_.value();
+}
 
 int16_t Engine::pressKey(int16_t key) {
   const KeyRow* row = findKey(key);
@@ -225,8 +196,7 @@ void Engine::defaultBranch(int16_t key) {
   }
   if ((functionState_ == 'R' || functionState_ == 'I') && key != '=' && key != '%') {
     MessageBeep(0);
-    MessageBox(0, "Intermediate operations not allowed within function!", "Warning",
-               MB_ICONEXCLAMATION);
+    MessageBox(0, "Intermediate operations not allowed within function!", "Warning", MB_ICONEXCLAMATION);
     return;
   }
   appendLine(entryValue(), key);
@@ -290,13 +260,20 @@ double Engine::operate(double x, int16_t key) {
   const double r = collectArguments(x, key);
   if (functionState_ != 0) return r;
   switch (key) {
-    case 27: return accumulator_.set(0.0);
-    case '%': return r / 100.0f;
-    case '+': return accumulator_.add(r);
-    case '-': return accumulator_.subtract(r);
-    case 'x': return accumulator_.multiply(r);
-    case '/': return accumulator_.divide(r);
-    case '=': return accumulator_.set(r);
+    case 27:
+      return accumulator_.set(0.0);
+    case '%':
+      return r / 100.0f;
+    case '+':
+      return accumulator_.add(r);
+    case '-':
+      return accumulator_.subtract(r);
+    case 'x':
+      return accumulator_.multiply(r);
+    case '/':
+      return accumulator_.divide(r);
+    case '=':
+      return accumulator_.set(r);
     default:
       MessageBeep(0);
       return accumulator_.value();
@@ -362,10 +339,13 @@ void Engine::useSelectedLines() {
 int16_t Engine::replayLine(const TapeLine* line, double x, int16_t key) {
   if (line) key = line->key;
   switch (key) {
-    case 10: return pressKey(10);
+    case 10:
+      return pressKey(10);
     case 'S':
-    case 's': return pressKey('s');
-    case 'T': return 1;
+    case 's':
+      return pressKey('s');
+    case 'T':
+      return 1;
     default:
       if (line) {
         recallLine(*line);
@@ -387,7 +367,9 @@ int16_t Engine::pasteLine(int16_t command, double x, const char* operatorText) {
     case 363:
       appendLine(x, key);
       return 1;
-    case 364: return replayLine(nullptr, x, key);
-    default: return 1;
+    case 364:
+      return replayLine(nullptr, x, key);
+    default:
+      return 1;
   }
 }

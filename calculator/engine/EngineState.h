@@ -18,10 +18,10 @@ inline const char* mathError = nullptr;
 inline int16_t pendingOp = '=';
 
 // The adding-machine syntax's registers.
-inline double lastItem = 0.0;      // the last amount posted with '+' or '-'
-inline double lastProduct = 0.0;   // the result of the last 'x', '/' or product '='
+inline double lastItem = 0.0;                    // the last amount posted with '+' or '-'
+inline double lastProduct = 0.0;                 // the result of the last 'x', '/' or product '='
 inline std::unique_ptr<Number> productRegister;  // made on the syntax's first arithmetic step
-inline int16_t lastReplayedKey = 0;  // key of the line replayed before
+inline int16_t lastReplayedKey = 0;              // key of the line replayed before
 
 // The argument collector of the multi-argument functions.
 inline double firstArg = 0.0;    // first argument, or the base of x^y

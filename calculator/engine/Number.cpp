@@ -96,11 +96,16 @@ int16_t unitClass(int16_t unit) {
 
 double unitFactor(int16_t unit) {
   switch (unit) {
-    case UNIT_SECONDS: return SECONDS_PER_MINUTE;
-    case UNIT_MINUTES: return MINUTES_PER_HOUR;
-    case UNIT_HOURS: return HOURS_PER_DAY;
-    case UNIT_DAYS: return DAYS_PER_YEAR;
-    default: return 1.0f;
+    case UNIT_SECONDS:
+      return SECONDS_PER_MINUTE;
+    case UNIT_MINUTES:
+      return MINUTES_PER_HOUR;
+    case UNIT_HOURS:
+      return HOURS_PER_DAY;
+    case UNIT_DAYS:
+      return DAYS_PER_YEAR;
+    default:
+      return 1.0f;
   }
 }
 
@@ -108,9 +113,12 @@ int16_t unitFieldWidth(int16_t unit) {
   switch (unit) {
     case UNIT_SECONDS:
     case UNIT_MINUTES:
-    case UNIT_HOURS: return 2;
-    case UNIT_DAYS: return 3;
-    default: return 0;
+    case UNIT_HOURS:
+      return 2;
+    case UNIT_DAYS:
+      return 3;
+    default:
+      return 0;
   }
 }
 
@@ -165,9 +173,13 @@ std::string localize(const char* text, size_t length, bool negative) {
   return out;
 }
 
-double NumberFormat::convertTo(double value, int16_t) const { return value; }
+double NumberFormat::convertTo(double value, int16_t) const {
+  return value;
+}
 
-int16_t NumberFormat::colonLimit() const { return 0; }
+int16_t NumberFormat::colonLimit() const {
+  return 0;
+}
 
 size_t NumberFormat::formatText(double value, int16_t mode, int16_t localized, char* out) const {
   // Formatted on the stack: the entry line formats while the user types.
@@ -182,7 +194,9 @@ size_t NumberFormat::formatText(double value, int16_t mode, int16_t localized, c
   return appendText(out, 0, FORMAT_TEXT_SIZE, text, length);
 }
 
-double NumberFormat::parseText(const char* text, size_t) const { return parseDouble(text); }
+double NumberFormat::parseText(const char* text, size_t) const {
+  return parseDouble(text);
+}
 
 std::string NumberFormat::formatText(double value, int16_t mode, int16_t localized) const {
   char out[FORMAT_TEXT_SIZE];
@@ -202,7 +216,9 @@ double TimeFormat::convertTo(double value, int16_t target) const {
   return value;
 }
 
-int16_t TimeFormat::colonLimit() const { return static_cast<int16_t>(UNIT_YEARS - unit_); }
+int16_t TimeFormat::colonLimit() const {
+  return static_cast<int16_t>(UNIT_YEARS - unit_);
+}
 
 size_t TimeFormat::formatText(double value, int16_t, int16_t localized, char* out) const {
   char text[FORMAT_TEXT_SIZE];

@@ -28,10 +28,7 @@ void registerCalculatorResources() {
   // cases depend on being able to register anew.
   static const NAMEDICON icons[] = {{"APP_ICON", &applicationIcon()}};
   static const RESOURCETABLE table = {
-      dialogs, static_cast<int>(sizeof(dialogs) / sizeof(dialogs[0])),
-      menus, 1,
-      accelerators, 1,
-      icons, 1,
+      dialogs, static_cast<int>(sizeof(dialogs) / sizeof(dialogs[0])), menus, 1, accelerators, 1, icons, 1,
   };
   RegisterResources(&table);
 }

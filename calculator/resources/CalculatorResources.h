@@ -7,7 +7,8 @@
 
 namespace resources {
 
-// Hands every table of the calculator to the platform; registering again after the registry was cleared is allowed.
+// Hands every table of the calculator to the platform; registering again after the registry was cleared is
+// allowed.
 void registerCalculatorResources();
 
 // The tables themselves, for the one registration table and for tests that walk them.

@@ -14,28 +14,17 @@ constexpr DLGTEMPLATE barTemplate(const DLGITEMTEMPLATE (&items)[N], int height,
 }
 
 const DLGITEMTEMPLATE numberPadItems[] = {
-    {"Button", "7", 55, BUTTON, 0, 0, 20, 12},
-    {"Button", "8", 56, BUTTON, 22, 0, 20, 12},
-    {"Button", "9", 57, BUTTON, 44, 0, 20, 12},
-    {"Button", "C", 27, BUTTON, 68, 0, 12, 12},
-    {"Button", "CE", 12, BUTTON, 82, 0, 12, 12},
-    {"Button", "<-", 8, BUTTON, 96, 0, 12, 12},
-    {"Button", "4", 52, BUTTON, 0, 14, 20, 12},
-    {"Button", "5", 53, BUTTON, 22, 14, 20, 12},
-    {"Button", "6", 54, BUTTON, 44, 14, 20, 12},
-    {"Button", "+", 43, BUTTON, 68, 14, 12, 12},
-    {"Button", "x", 120, BUTTON, 82, 14, 12, 12},
-    {"Button", "%", 37, BUTTON, 96, 14, 12, 12},
-    {"Button", "1", 49, BUTTON, 0, 28, 20, 12},
-    {"Button", "2", 50, BUTTON, 22, 28, 20, 12},
-    {"Button", "3", 51, BUTTON, 44, 28, 20, 12},
-    {"Button", "-", 45, BUTTON, 68, 28, 12, 12},
-    {"Button", "/", 47, BUTTON, 82, 28, 12, 12},
-    {"Button", "+/-", 126, BUTTON, 96, 28, 12, 12},
-    {"Button", "0", 48, BUTTON, 0, 42, 42, 12},
-    {"Button", ".", 46, BUTTON, 44, 42, 20, 12},
-    {"Button", "=", 61, BUTTON, 68, 42, 26, 12},
-    {"Button", "S", 115, BUTTON, 96, 42, 12, 12},
+    {"Button", "7", 55, BUTTON, 0, 0, 20, 12},    {"Button", "8", 56, BUTTON, 22, 0, 20, 12},
+    {"Button", "9", 57, BUTTON, 44, 0, 20, 12},   {"Button", "C", 27, BUTTON, 68, 0, 12, 12},
+    {"Button", "CE", 12, BUTTON, 82, 0, 12, 12},  {"Button", "<-", 8, BUTTON, 96, 0, 12, 12},
+    {"Button", "4", 52, BUTTON, 0, 14, 20, 12},   {"Button", "5", 53, BUTTON, 22, 14, 20, 12},
+    {"Button", "6", 54, BUTTON, 44, 14, 20, 12},  {"Button", "+", 43, BUTTON, 68, 14, 12, 12},
+    {"Button", "x", 120, BUTTON, 82, 14, 12, 12}, {"Button", "%", 37, BUTTON, 96, 14, 12, 12},
+    {"Button", "1", 49, BUTTON, 0, 28, 20, 12},   {"Button", "2", 50, BUTTON, 22, 28, 20, 12},
+    {"Button", "3", 51, BUTTON, 44, 28, 20, 12},  {"Button", "-", 45, BUTTON, 68, 28, 12, 12},
+    {"Button", "/", 47, BUTTON, 82, 28, 12, 12},  {"Button", "+/-", 126, BUTTON, 96, 28, 12, 12},
+    {"Button", "0", 48, BUTTON, 0, 42, 42, 12},   {"Button", ".", 46, BUTTON, 44, 42, 20, 12},
+    {"Button", "=", 61, BUTTON, 68, 42, 26, 12},  {"Button", "S", 115, BUTTON, 96, 42, 12, 12},
 };
 
 const DLGITEMTEMPLATE memoryItems[] = {
@@ -48,26 +37,20 @@ const DLGITEMTEMPLATE memoryItems[] = {
 };
 
 const DLGITEMTEMPLATE statisticsItems[] = {
-    {"Button", "Ave", 97, BUTTON, 0, 0, 20, 12},
-    {"Button", "Cnt", 99, BUTTON, 22, 0, 20, 12},
-    {"Button", "Su&m", 109, BUTTON, 44, 0, 20, 12},
-    {"Button", "Dev", 100, BUTTON, 66, 0, 20, 12},
+    {"Button", "Ave", 97, BUTTON, 0, 0, 20, 12},    {"Button", "Cnt", 99, BUTTON, 22, 0, 20, 12},
+    {"Button", "Su&m", 109, BUTTON, 44, 0, 20, 12}, {"Button", "Dev", 100, BUTTON, 66, 0, 20, 12},
     {"Button", "Use", 117, BUTTON, 88, 0, 20, 12},
 };
 
 const DLGITEMTEMPLATE functionsItems[] = {
-    {"Button", "1/X", 114, BUTTON, 0, 0, 20, 12},
-    {"Button", "X^Y", 94, BUTTON, 22, 0, 20, 12},
-    {"Button", "S&qrt", 113, BUTTON, 44, 0, 20, 12},
-    {"Button", "N!", 102, BUTTON, 66, 0, 20, 12},
+    {"Button", "1/X", 114, BUTTON, 0, 0, 20, 12},    {"Button", "X^Y", 94, BUTTON, 22, 0, 20, 12},
+    {"Button", "S&qrt", 113, BUTTON, 44, 0, 20, 12}, {"Button", "N!", 102, BUTTON, 66, 0, 20, 12},
     {"Button", "Log", 108, BUTTON, 88, 0, 20, 12},
 };
 
 const DLGITEMTEMPLATE financeItems[] = {
-    {"Button", "Loan", 76, BUTTON, 0, 0, 20, 12},
-    {"Button", "Pmt", 80, BUTTON, 22, 0, 20, 12},
-    {"Button", "Inv", 73, BUTTON, 44, 0, 20, 12},
-    {"Button", "Fund", 70, BUTTON, 66, 0, 20, 12},
+    {"Button", "Loan", 76, BUTTON, 0, 0, 20, 12},  {"Button", "Pmt", 80, BUTTON, 22, 0, 20, 12},
+    {"Button", "Inv", 73, BUTTON, 44, 0, 20, 12},  {"Button", "Fund", 70, BUTTON, 66, 0, 20, 12},
     {"Button", "Dflt", 68, BUTTON, 88, 0, 20, 12},
 };
 
@@ -101,8 +84,13 @@ const DLGTEMPLATE functionsBar = barTemplate(functionsItems, 12);
 const DLGTEMPLATE trigonometryBar = barTemplate(trigonometryItems, 23);
 const DLGTEMPLATE financeBar = barTemplate(financeItems, 12);
 
-const DLGTEMPLATE aboutDialog = {
-    DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 20, 20, 152, 70, "About Maevo's Sumora (TM)",
-    aboutItems, static_cast<int>(sizeof(aboutItems) / sizeof(aboutItems[0]))};
+const DLGTEMPLATE aboutDialog = {DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                                 20,
+                                 20,
+                                 152,
+                                 70,
+                                 "About Maevo's Sumora (TM)",
+                                 aboutItems,
+                                 static_cast<int>(sizeof(aboutItems) / sizeof(aboutItems[0]))};
 
 }  // namespace resources

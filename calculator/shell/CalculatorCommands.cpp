@@ -90,7 +90,12 @@ int16_t CalculatorWindow::command(uint16_t id, uint16_t low, uint16_t high) {
     case menu_id::SELECT_ALL:
       tape_.selectLines(static_cast<int16_t>(menu_id::SELECT_ALL));
       break;
-    case 91: case 92: case 93: case 94: case 95: case 96:
+    case 91:
+    case 92:
+    case 93:
+    case 94:
+    case 95:
+    case 96:
       showHelpTopic(id);
       break;
     case menu_id::ABOUT:
@@ -109,10 +114,19 @@ int16_t CalculatorWindow::command(uint16_t id, uint16_t low, uint16_t high) {
       layout(SW_SHOW, 0);
       break;
     case menu_id::UNIT_DECIMAL:
-    case 2421: case 2422: case 2423: case 2424: case 2425:
+    case 2421:
+    case 2422:
+    case 2423:
+    case 2424:
+    case 2425:
       setUnits(static_cast<int16_t>(id));
       break;
-    case 251: case 252: case 253: case 254: case 255: case 256:
+    case 251:
+    case 252:
+    case 253:
+    case 254:
+    case 255:
+    case 256:
       setDecimals(static_cast<int16_t>(id - 252));
       break;
     case menu_id::AUTO_INSERT:
@@ -162,13 +176,20 @@ void CalculatorWindow::recallSelectedLine() {
 
 Component* CalculatorWindow::componentForMenu(uint16_t id) {
   switch (id) {
-    case menu_id::STATISTICS: return &statisticsBar_;
-    case menu_id::MEMORY: return &memoryBar_;
-    case menu_id::FINANCE: return &financeBar_;
-    case menu_id::FUNCTIONS: return &functionsBar_;
-    case menu_id::TRIGONOMETRY: return &trigBar_;
-    case menu_id::NUMBER_PAD: return &numberPadBar_;
-    default: return nullptr;
+    case menu_id::STATISTICS:
+      return &statisticsBar_;
+    case menu_id::MEMORY:
+      return &memoryBar_;
+    case menu_id::FINANCE:
+      return &financeBar_;
+    case menu_id::FUNCTIONS:
+      return &functionsBar_;
+    case menu_id::TRIGONOMETRY:
+      return &trigBar_;
+    case menu_id::NUMBER_PAD:
+      return &numberPadBar_;
+    default:
+      return nullptr;
   }
 }
 
@@ -191,9 +212,13 @@ void CalculatorWindow::clipboardCommand(uint16_t id) {
   }
 }
 
-void CalculatorWindow::printTape() { tape_.fileCommand(static_cast<int16_t>(menu_id::FILE_PRINT)); }
+void CalculatorWindow::printTape() {
+  tape_.fileCommand(static_cast<int16_t>(menu_id::FILE_PRINT));
+}
 
-void CalculatorWindow::showHelpTopic(uint16_t context) { showHelp(shell::mainWindow, context); }
+void CalculatorWindow::showHelpTopic(uint16_t context) {
+  showHelp(shell::mainWindow, context);
+}
 
 void CalculatorWindow::setDecimals(int16_t value) {
   if (value == 100) value = -1;
@@ -234,7 +259,8 @@ void CalculatorWindow::setAlwaysOnTop(int16_t flag) {
 void CalculatorWindow::setSyntax(int16_t id) {
   // An id written by hand outside the three syntaxes gives the calculator syntax, and the
   // check mark goes with it.
-  if (id != static_cast<int16_t>(menu_id::SYNTAX_ADDING_MACHINE) && id != static_cast<int16_t>(menu_id::SYNTAX_RPN))
+  if (id != static_cast<int16_t>(menu_id::SYNTAX_ADDING_MACHINE) &&
+      id != static_cast<int16_t>(menu_id::SYNTAX_RPN))
     id = static_cast<int16_t>(menu_id::SYNTAX_CALCULATOR);
   check(shell::menuBar, static_cast<UINT>(shell::syntax), false);
   check(shell::menuBar, static_cast<UINT>(id), true);
@@ -266,7 +292,8 @@ void CalculatorWindow::checkUnitClass(int16_t unitClassId, bool checked) {
   const int count = GetMenuItemCount(units);
   for (int position = 0; position < count; ++position) {
     if (GetSubMenu(units, position) == time)
-      CheckMenuItem(units, static_cast<UINT>(position), MF_BYPOSITION | (checked ? MF_CHECKED : MF_UNCHECKED));
+      CheckMenuItem(units, static_cast<UINT>(position),
+                    MF_BYPOSITION | (checked ? MF_CHECKED : MF_UNCHECKED));
   }
 }
 

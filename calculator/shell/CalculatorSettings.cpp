@@ -36,7 +36,8 @@ void CalculatorWindow::saveSettings() {
   numberPadBar_.writeVisible();
   // The settings stay in effect either way; the user must know they will not come back.
   if (!written)
-    MessageBox(shell::mainWindow, "The settings could not be saved in sumora.ini.", nullptr, MB_ICONEXCLAMATION);
+    MessageBox(shell::mainWindow, "The settings could not be saved in sumora.ini.", nullptr,
+               MB_ICONEXCLAMATION);
 }
 
 void CalculatorWindow::refreshInternational(int16_t refresh) {

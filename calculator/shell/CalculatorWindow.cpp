@@ -13,7 +13,8 @@ constexpr LPCSTR SETTINGS_FILE = "sumora.ini";
 constexpr LPCSTR SECTION = "Sumora";
 
 int16_t readSetting(LPCSTR key, int defaultValue) {
-  return static_cast<int16_t>(static_cast<int>(GetPrivateProfileInt(SECTION, key, defaultValue, SETTINGS_FILE)));
+  return static_cast<int16_t>(
+      static_cast<int>(GetPrivateProfileInt(SECTION, key, defaultValue, SETTINGS_FILE)));
 }
 
 // A position read from the settings file may come from another screen or a hand edit; the window
@@ -41,7 +42,9 @@ CalculatorWindow::CalculatorWindow()
       functionsBar_("Functions", menu_id::FUNCTIONS, "FUNCBAR", 12),
       statisticsBar_("Statistics", menu_id::STATISTICS, "STATBAR", 12) {}
 
-CalculatorWindow::~CalculatorWindow() { shutdown(); }
+CalculatorWindow::~CalculatorWindow() {
+  shutdown();
+}
 
 LPCSTR CalculatorWindow::className() {
   if (previousInstance) return CLASS_NAME;
@@ -141,8 +144,8 @@ void CalculatorWindow::layout(int showCommand, int16_t newClientHeight) {
 
 void CalculatorWindow::shutdown() {
   engine_.reset();
-  Component* const reverseOrder[] = {&trigBar_,     &statisticsBar_, &numberPadBar_, &memoryBar_,
-                                     &tape_,        &functionsBar_,  &financeBar_,   &entryLine_};
+  Component* const reverseOrder[] = {&trigBar_, &statisticsBar_, &numberPadBar_, &memoryBar_,
+                                     &tape_,    &functionsBar_,  &financeBar_,   &entryLine_};
   for (Component* component : reverseOrder)
     if (component->handle()) component->destroy();
   destroy();
@@ -155,13 +158,20 @@ void CalculatorWindow::shutdown() {
 
 uint16_t CalculatorWindow::mapKey(uint16_t character) {
   switch (character) {
-    case 10: return 's';
-    case 13: return '=';
-    case '*': return 'x';
-    case ',': return '.';
-    case ';': return ':';
-    case 'p': return '%';
-    default: return character;
+    case 10:
+      return 's';
+    case 13:
+      return '=';
+    case '*':
+      return 'x';
+    case ',':
+      return '.';
+    case ';':
+      return ':';
+    case 'p':
+      return '%';
+    default:
+      return character;
   }
 }
 
@@ -189,7 +199,9 @@ void CalculatorWindow::updatePasteItems() {
 }
 
 // The help viewer goes with the program.
-void CalculatorWindow::closeHelp() { WinHelp(shell::mainWindow, "SUMORA.HLP", HELP_QUIT, 0); }
+void CalculatorWindow::closeHelp() {
+  WinHelp(shell::mainWindow, "SUMORA.HLP", HELP_QUIT, 0);
+}
 
 void CalculatorWindow::showAbout() {
   Dialog about;

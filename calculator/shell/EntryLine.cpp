@@ -87,7 +87,9 @@ void EntryLine::appendChar(char ch) {
   refresh();
 }
 
-void EntryLine::startWithDigit(char ch) { setValue(scaleForAutoDecimal(ch - '0'), 0); }
+void EntryLine::startWithDigit(char ch) {
+  setValue(scaleForAutoDecimal(ch - '0'), 0);
+}
 
 void EntryLine::backspace() {
   if (length_ > 0) {
@@ -218,7 +220,8 @@ void EntryLine::toggleAutoDecimal() {
   autoDecimal_ = autoDecimal_ ? 0 : 1;
   setValue(x, 1);
   if (shell::menuBar) {
-    CheckMenuItem(shell::menuBar, AUTO_INSERT_ITEM, MF_BYCOMMAND | (autoDecimal_ ? MF_CHECKED : MF_UNCHECKED));
+    CheckMenuItem(shell::menuBar, AUTO_INSERT_ITEM,
+                  MF_BYCOMMAND | (autoDecimal_ ? MF_CHECKED : MF_UNCHECKED));
   }
 }
 

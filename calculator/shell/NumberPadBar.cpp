@@ -11,4 +11,6 @@ void NumberPadBar::setDecimalCaption() {
   SetDlgItemText(dialog(), 46, caption);
 }
 
-void NumberPadBar::afterCreate() { setDecimalCaption(); }
+void NumberPadBar::afterCreate() {
+  setDecimalCaption();
+}

@@ -13,8 +13,12 @@ constexpr const char* OPERATOR_CHARACTERS = "+-x/%^=qrlLPIFDSTE";
 // The longest number taken; the rest of its characters are skipped.
 constexpr size_t NUMBER_LIMIT = 327;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isOneOf(char c, const char* set) { return c != 0 && std::strchr(set, c) != nullptr; }
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool isOneOf(char c, const char* set) {
+  return c != 0 && std::strchr(set, c) != nullptr;
+}
 
 const char* firstDigit(const char* from) {
   while (*from && !isDigit(*from)) ++from;
@@ -53,7 +57,8 @@ int16_t Engine::pasteText(const char* text, int16_t command) {
 
     // Every line feed after the first one before the number is an empty line.
     if (const char* first = std::strchr(p, '\n')) {
-      for (const char* further = std::strchr(first + 1, '\n'); further && further < d; further = std::strchr(further + 1, '\n')) {
+      for (const char* further = std::strchr(first + 1, '\n'); further && further < d;
+           further = std::strchr(further + 1, '\n')) {
         pasteLine(command, 0.0, lineFeed);
       }
     }
@@ -109,7 +114,8 @@ int16_t Engine::pasteText(const char* text, int16_t command) {
 
     // The sign belongs to the whole value: "-01:30" in minutes is -90, not -60 + 30.
     const NumberFormat& format = entry_.number().format();
-    const double value = buffer[0] == '-' ? -format.parseText(buffer + 1, j - 1) : format.parseText(buffer, j);
+    const double value =
+        buffer[0] == '-' ? -format.parseText(buffer + 1, j - 1) : format.parseText(buffer, j);
     result = pasteLine(command, value, operatorText);
   }
   return result;

@@ -16,9 +16,12 @@ constexpr const char* settingsSection = "Sumora";
 constexpr int16_t defaultVisibleLines = 8;
 
 // The menu items that act on the selected lines.
-constexpr UINT selectionCommands[] = {menu_id::CUT, menu_id::COPY, menu_id::DELETE_LINES, menu_id::COPY_NUMBERS};
+constexpr UINT selectionCommands[] = {menu_id::CUT, menu_id::COPY, menu_id::DELETE_LINES,
+                                      menu_id::COPY_NUMBERS};
 
-void setRedraw(HWND list, bool on) { SendMessage(list, WM_SETREDRAW, on ? TRUE : FALSE, 0); }
+void setRedraw(HWND list, bool on) {
+  SendMessage(list, WM_SETREDRAW, on ? TRUE : FALSE, 0);
+}
 
 // The selected indexes of the list box, ascending.
 std::vector<int> selectedIndexes(HWND list) {
@@ -26,14 +29,16 @@ std::vector<int> selectedIndexes(HWND list) {
   LRESULT count = SendMessage(list, LB_GETSELCOUNT, 0, 0);
   if (count <= 0) return {};
   std::vector<int> indexes(static_cast<size_t>(count));
-  LRESULT received = SendMessage(list, LB_GETSELITEMS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(indexes.data()));
+  LRESULT received =
+      SendMessage(list, LB_GETSELITEMS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(indexes.data()));
   indexes.resize(received > 0 ? static_cast<size_t>(received) : 0);
   return indexes;
 }
 
 TapeLine* lineAt(HWND list, int index) {
   TapeLine* line = nullptr;
-  if (SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&line)) == LB_ERR) return nullptr;
+  if (SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&line)) == LB_ERR)
+    return nullptr;
   return line;
 }
 
@@ -47,7 +52,9 @@ bool isRed(const TapeLine& line) {
 
 Tape::Tape() : Component("History", static_cast<int16_t>(menu_id::TAPE)) {}
 
-Tape::~Tape() { destroyAllLines(); }
+Tape::~Tape() {
+  destroyAllLines();
+}
 
 void Tape::destroyAllLines() {
   while (TapeLine* line = lines_.remove(LineList::First)) delete line;
@@ -203,7 +210,8 @@ void Tape::move(int16_t y) {
 }
 
 int16_t Tape::listHeight(int16_t lineCount) {
-  return static_cast<int16_t>(dialogY(static_cast<int16_t>(lineCount * 8)) + 2 * GetSystemMetrics(SM_CYBORDER));
+  return static_cast<int16_t>(dialogY(static_cast<int16_t>(lineCount * 8)) +
+                              2 * GetSystemMetrics(SM_CYBORDER));
 }
 
 int16_t Tape::layoutHeight() const {
@@ -314,15 +322,18 @@ void Tape::readSettings() {
   readVisible();
   // The file is the user's to edit: a line count that no list box can show falls back to the
   // default rather than producing a window of negative or wrapped height.
-  const int lines = static_cast<int>(GetPrivateProfileInt(settingsSection, "HistLines", defaultVisibleLines, settingsFile));
+  const int lines =
+      static_cast<int>(GetPrivateProfileInt(settingsSection, "HistLines", defaultVisibleLines, settingsFile));
   visibleLines_ = (lines >= 1 && lines <= tape::maxLines) ? static_cast<int16_t>(lines) : defaultVisibleLines;
-  exitStyle_ = static_cast<int16_t>(GetPrivateProfileInt(settingsSection, "Exit Style", AskAboutSaving, settingsFile));
+  exitStyle_ =
+      static_cast<int16_t>(GetPrivateProfileInt(settingsSection, "Exit Style", AskAboutSaving, settingsFile));
 
   char windowsDirectory[150] = "";
   GetWindowsDirectory(windowsDirectory, sizeof windowsDirectory);
   const std::string defaultTape = std::string(windowsDirectory) + "\\TAPE.SR";
   char lastTape[150] = "";
-  GetPrivateProfileString(settingsSection, "Last Tape", defaultTape.c_str(), lastTape, sizeof lastTape, settingsFile);
+  GetPrivateProfileString(settingsSection, "Last Tape", defaultTape.c_str(), lastTape, sizeof lastTape,
+                          settingsFile);
   file_.setDefaults(lastTape, ".SR");
 }
 

@@ -20,7 +20,8 @@ LRESULT TapeConfigDialog::handleMessage(HWND dialog, UINT message, WPARAM wParam
   switch (message) {
     case WM_INITDIALOG:
       handle = dialog;
-      CheckRadioButton(dialog, firstExitStyleButton, lastExitStyleButton, firstExitStyleButton + *exitStyleValue_);
+      CheckRadioButton(dialog, firstExitStyleButton, lastExitStyleButton,
+                       firstExitStyleButton + *exitStyleValue_);
       SetDlgItemInt(dialog, linesEdit, static_cast<UINT>(static_cast<uint16_t>(*linesValue_)), FALSE);
       if (*visibleValue_)
         CheckDlgButton(dialog, showListBox, 1);

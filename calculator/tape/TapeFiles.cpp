@@ -33,15 +33,20 @@ class WaitCursor {
   HCURSOR previous_ = 0;
 };
 
-bool writeBytes(FILE* stream, const void* bytes, size_t size) { return std::fwrite(bytes, 1, size, stream) == size; }
+bool writeBytes(FILE* stream, const void* bytes, size_t size) {
+  return std::fwrite(bytes, 1, size, stream) == size;
+}
 
 bool writeInt16(FILE* stream, int16_t value) {
   const auto bits = static_cast<uint16_t>(value);
-  const unsigned char bytes[2] = {static_cast<unsigned char>(bits & 0xFF), static_cast<unsigned char>(bits >> 8)};
+  const unsigned char bytes[2] = {static_cast<unsigned char>(bits & 0xFF),
+                                  static_cast<unsigned char>(bits >> 8)};
   return writeBytes(stream, bytes, 2);
 }
 
-bool readBytes(FILE* stream, void* bytes, size_t size) { return std::fread(bytes, 1, size, stream) == size; }
+bool readBytes(FILE* stream, void* bytes, size_t size) {
+  return std::fread(bytes, 1, size, stream) == size;
+}
 
 bool readInt16(FILE* stream, int16_t* value) {
   unsigned char bytes[2];
@@ -68,14 +73,19 @@ bool writeVersion(FILE* stream) {
   const float version = fileVersion();
   uint32_t bits;
   std::memcpy(&bits, &version, sizeof bits);
-  const unsigned char bytes[4] = {static_cast<unsigned char>(bits & 0xFF), static_cast<unsigned char>((bits >> 8) & 0xFF),
-                                  static_cast<unsigned char>((bits >> 16) & 0xFF), static_cast<unsigned char>(bits >> 24)};
+  const unsigned char bytes[4] = {
+      static_cast<unsigned char>(bits & 0xFF), static_cast<unsigned char>((bits >> 8) & 0xFF),
+      static_cast<unsigned char>((bits >> 16) & 0xFF), static_cast<unsigned char>(bits >> 24)};
   return writeBytes(stream, bytes, 4);
 }
 
-bool knownUnit(int16_t unit) { return unit == DECIMAL_UNIT || (unit >= UNIT_SECONDS && unit <= UNIT_YEARS); }
+bool knownUnit(int16_t unit) {
+  return unit == DECIMAL_UNIT || (unit >= UNIT_SECONDS && unit <= UNIT_YEARS);
+}
 
-void fileMessage(const char* text) { MessageBox(shell::mainWindow, text, nullptr, MB_ICONEXCLAMATION); }
+void fileMessage(const char* text) {
+  MessageBox(shell::mainWindow, text, nullptr, MB_ICONEXCLAMATION);
+}
 
 }  // namespace
 
@@ -187,7 +197,8 @@ const char* Tape::readTapeFile(FILE* stream, std::vector<std::unique_ptr<TapeLin
     return invalidFile;
 
   int16_t count = 0;
-  if (!readInt16(stream, &count) || count < 0 || count > tape::maxLines) return "Error reading number of entries!";
+  if (!readInt16(stream, &count) || count < 0 || count > tape::maxLines)
+    return "Error reading number of entries!";
 
   // A file that ends early keeps the entries it holds; an entry that cannot be a tape line
   // refuses the whole file, so the tape never shows half of something else.

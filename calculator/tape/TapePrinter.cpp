@@ -58,7 +58,8 @@ void Tape::print() {
 
     const PageLayout page = layoutFor(dc);
     SetTextAlign(dc, TA_CENTER);
-    TextOut(dc, page.marginX + (page.right - page.marginX) / 2, page.marginY, title, static_cast<int>(std::strlen(title)));
+    TextOut(dc, page.marginX + (page.right - page.marginX) / 2, page.marginY, title,
+            static_cast<int>(std::strlen(title)));
     auto y = static_cast<int16_t>(page.marginY + 2 * page.lineHeight);
 
     for (const LineNode* node = lines_.firstNode(); node; node = node->next) {

@@ -27,12 +27,23 @@ const DLGITEMTEMPLATE tapeConfigItems[] = {
 
 }  // namespace
 
-const DLGTEMPLATE fileDialogTemplate = {
-    popupDialog, 18, 18, 157, 40, "", fileDialogItems,
-    static_cast<int>(sizeof fileDialogItems / sizeof fileDialogItems[0])};
+const DLGTEMPLATE fileDialogTemplate = {popupDialog,
+                                        18,
+                                        18,
+                                        157,
+                                        40,
+                                        "",
+                                        fileDialogItems,
+                                        static_cast<int>(sizeof fileDialogItems / sizeof fileDialogItems[0])};
 
 const DLGTEMPLATE tapeConfigDialogTemplate = {
-    popupDialog, 36, 24, 98, 119, "Tape Configuration", tapeConfigItems,
+    popupDialog,
+    36,
+    24,
+    98,
+    119,
+    "Tape Configuration",
+    tapeConfigItems,
     static_cast<int>(sizeof tapeConfigItems / sizeof tapeConfigItems[0])};
 
 const NAMEDDIALOG tapeDialogs[] = {

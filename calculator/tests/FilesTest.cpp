@@ -82,8 +82,8 @@ TEST_F(ProgramFilesTest, OlderFilesAndNamesWithoutExtension) {
 }
 
 TEST_F(ProgramFilesTest, AForeignLineOfTheKeyUseReplaysSafely) {
-  writeFile("drive_c/USE.SR",
-            tapeHeader(2.1f, 2) + tapeEntry(241, 241, 7, 'u', ' ', 'u') + tapeEntry(241, 241, 3, '+', ' ', '+'));
+  writeFile("drive_c/USE.SR", tapeHeader(2.1f, 2) + tapeEntry(241, 241, 7, 'u', ' ', 'u') +
+                                  tapeEntry(241, 241, 3, '+', ' ', '+'));
   std::vector<Screen> screens = runExpecting(
       "menu File/Open...\ntype C:\\USE.SR\nkey Enter\nmenu Edit/Select All\nclick Use\ndump\n", 1);
   EXPECT_EQ(exitCode, 0);

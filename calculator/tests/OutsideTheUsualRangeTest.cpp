@@ -65,7 +65,8 @@ TEST_F(OutsideTheUsualRange, AWindowPositionOffTheScreenIsBroughtBackWithItsCapt
 TEST_F(OutsideTheUsualRange, ATapeNameWithoutADriveLiesInTheWindowsDirectory) {
   runExpecting("type 7+\nmenu File/Save\ntype mytape\nkey Enter\nmenu File/Exit\n", 0);
   EXPECT_TRUE(exists("drive_c/WINDOWS/MYTAPE.SR"));
-  EXPECT_NE(readFile("drive_c/WINDOWS/sumora.ini").find("Last Tape=C:\\WINDOWS\\MYTAPE.SR\r\n"), std::string::npos);
+  EXPECT_NE(readFile("drive_c/WINDOWS/sumora.ini").find("Last Tape=C:\\WINDOWS\\MYTAPE.SR\r\n"),
+            std::string::npos);
 
   // The next start proposes the full name and opens the same file.
   std::vector<Screen> screens = runExpecting("menu File/Open...\ndump\nkey Enter\ndump\n", 2);

@@ -277,7 +277,8 @@ std::vector<Screen> SumoraRun::run(const std::string& script) {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry; ++entry) {
     std::string line = *entry;
-    if (line.rfind("SUMORA_", 0) != 0 && line.rfind("DISPLAY=", 0) != 0 && line.rfind("LSAN_OPTIONS=", 0) != 0)
+    if (line.rfind("SUMORA_", 0) != 0 && line.rfind("DISPLAY=", 0) != 0 &&
+        line.rfind("LSAN_OPTIONS=", 0) != 0)
       environment.push_back(line);
   }
   const char* leakOptions = getenv("LSAN_OPTIONS");
@@ -389,6 +390,8 @@ SIZE outerSize(int clientHeight) {
   return SIZE{r.right - r.left, r.bottom - r.top};
 }
 
-int outerHeight(int clientHeight) { return outerSize(clientHeight).cy; }
+int outerHeight(int clientHeight) {
+  return outerSize(clientHeight).cy;
+}
 
 }  // namespace blackbox

@@ -55,7 +55,8 @@ class DialogTest : public ::testing::Test {
     windowClass.lpfnWndProc = DefWindowProc;
     windowClass.lpszClassName = "DialogTestMain";
     RegisterClass(&windowClass);
-    main_ = CreateWindow("DialogTestMain", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, 0, 0, 0, nullptr);
+    main_ = CreateWindow("DialogTestMain", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, 0, 0, 0,
+                         nullptr);
   }
   void TearDown() override {
     DestroyWindow(main_);

@@ -17,11 +17,13 @@ namespace {
 // The file-name dialog as the calculator's template lays it out: the edit returns capitals.
 const DLGITEMTEMPLATE fileDialogItems[] = {
     {"Static", "File Name", -1, WS_CHILD | WS_VISIBLE | SS_LEFT, 5, 7, 34, 8},
-    {"Edit", "", 101, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ES_UPPERCASE, 42, 5, 110, 12},
+    {"Edit", "", 101, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ES_UPPERCASE, 42, 5,
+     110, 12},
     {"Button", "&OK", IDOK, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 37, 24, 28, 12},
     {"Button", "&Cancel", IDCANCEL, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 91, 24, 28, 12},
 };
-const DLGTEMPLATE fileDialog = {WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME, 18, 18, 157, 40, "", fileDialogItems, 4};
+const DLGTEMPLATE fileDialog = {
+    WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME, 18, 18, 157, 40, "", fileDialogItems, 4};
 const NAMEDDIALOG dialogs[] = {{"FILE_DLG", &fileDialog}};
 const RESOURCETABLE resources = {dialogs, 1, nullptr, 0, nullptr, 0, nullptr, 0};
 
@@ -106,7 +108,9 @@ TEST_F(FileObjectTest, SetPathJoinsDirectoryAndFileWithOneBackslash) {
     const char* directory;
     const char* expected;
   };
-  const Case cases[] = {{"C:\\SUMORA", "C:\\SUMORA\\SUMORA.EXE"}, {"C:\\SUMORA\\", "C:\\SUMORA\\SUMORA.EXE"}, {"", "SUMORA.EXE"}};
+  const Case cases[] = {{"C:\\SUMORA", "C:\\SUMORA\\SUMORA.EXE"},
+                        {"C:\\SUMORA\\", "C:\\SUMORA\\SUMORA.EXE"},
+                        {"", "SUMORA.EXE"}};
   for (const Case& c : cases) {
     file.setPath(c.directory, "SUMORA.EXE");
     EXPECT_STREQ(file.name(), c.expected) << c.directory;

@@ -47,8 +47,8 @@ TEST_F(PrinterDCTest, TheDeviceLineDecides) {
       {"Paper,PDF,C:\\OUT.PDF,extra,fields", true},  // only three fields count
       {nullptr, false},
       {"", false},
-      {"Paper,PDF", false},                 // no port
-      {"Paper, PDF,C:\\OUT.PDF", false},    // blanks are kept: " PDF" is no driver
+      {"Paper,PDF", false},               // no port
+      {"Paper, PDF,C:\\OUT.PDF", false},  // blanks are kept: " PDF" is no driver
       {"Laser,HPPCL,LPT1:", false},
       {"Office,CUPS,no_such_queue", false},
   };

@@ -23,14 +23,14 @@ TEST(StartValues, DialogUnitsConvertWithTheSixteenBitWrap) {
     int divisor;
     WORD expected;
   } cases[] = {
-      {4, 4, 8},           // dialogX(4)
-      {8, 8, 16},          // dialogY(8)
-      {3, 4, 6},           // the quotient is cut, not rounded
-      {5, 3, 26},          // any divisor but 4 takes baseY
-      {10000, 4, 3616},    // 80000 wraps to 14464 before the division
-      {5000, 8, 1808},     // 80000 again, on the vertical base
-      {-4, 4, 16376},      // the product divides as an unsigned number
-      {4, 0, 0},           // no division by zero
+      {4, 4, 8},         // dialogX(4)
+      {8, 8, 16},        // dialogY(8)
+      {3, 4, 6},         // the quotient is cut, not rounded
+      {5, 3, 26},        // any divisor but 4 takes baseY
+      {10000, 4, 3616},  // 80000 wraps to 14464 before the division
+      {5000, 8, 1808},   // 80000 again, on the vertical base
+      {-4, 4, 16376},    // the product divides as an unsigned number
+      {4, 0, 0},         // no division by zero
   };
   for (const Case& c : cases) EXPECT_EQ(dialogUnits(c.v, c.divisor), c.expected) << c.v << "/" << c.divisor;
   EXPECT_EQ(dialogX(10000), dialogUnits(10000, 4));

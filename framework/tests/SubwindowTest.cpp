@@ -51,7 +51,8 @@ class SubwindowTest : public ::testing::Test {
     windowClass.lpfnWndProc = DefWindowProc;
     windowClass.lpszClassName = "SubwindowTestMain";
     RegisterClass(&windowClass);
-    main_ = CreateWindow("SubwindowTestMain", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, 0, 0, 0, nullptr);
+    main_ = CreateWindow("SubwindowTestMain", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, 0, 0,
+                         0, nullptr);
   }
   void TearDown() override {
     DestroyWindow(main_);

@@ -88,7 +88,8 @@ TEST_F(WindowTest, DestroyTwiceAndAWindowThatWentByOtherMeans) {
   made = window.create("Main", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, 0, 0);
   DestroyWindow(made);
   EXPECT_EQ(window.handle, 0u) << "the stale handle is cleared once the window has gone";
-  EXPECT_NE(std::find(window.messages.begin(), window.messages.end(), (UINT)WM_NCDESTROY), window.messages.end());
+  EXPECT_NE(std::find(window.messages.begin(), window.messages.end(), (UINT)WM_NCDESTROY),
+            window.messages.end());
 }
 
 TEST_F(WindowTest, TheDestructorDestroysTheWindow) {

@@ -4,10 +4,10 @@
 // those programs expect.
 #pragma once
 
-#include "wintypes.h"
-#include "winconst.h"
-#include "winkernel.h"
-#include "winuser.h"
-#include "wingdi.h"
-#include "winres.h"
 #include "dosfiles.h"
+#include "winconst.h"
+#include "wingdi.h"
+#include "winkernel.h"
+#include "winres.h"
+#include "wintypes.h"
+#include "winuser.h"

@@ -37,7 +37,8 @@ int SaveDC(HDC dc);
 BOOL RestoreDC(HDC dc, int saved);
 
 BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int length);
-BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT length, const int* dx);
+BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT length,
+                const int* dx);
 int DrawText(HDC dc, LPCSTR text, int length, RECT* rect, UINT format);
 UINT SetTextAlign(HDC dc, UINT align);
 UINT GetTextAlign(HDC dc);

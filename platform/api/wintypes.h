@@ -59,16 +59,17 @@ typedef int HFILE;
 #define NULL 0
 #endif
 
-#define MAKELONG(low, high) ((LONG)(((WORD)((DWORD)(low) & 0xFFFF)) | (((DWORD)(WORD)((DWORD)(high) & 0xFFFF)) << 16)))
-#define LOWORD(l) ((WORD)((DWORD)(ULONG_PTR)(l) & 0xFFFF))
+#define MAKELONG(low, high) \
+  ((LONG)(((WORD)((DWORD)(low)&0xFFFF)) | (((DWORD)(WORD)((DWORD)(high)&0xFFFF)) << 16)))
+#define LOWORD(l) ((WORD)((DWORD)(ULONG_PTR)(l)&0xFFFF))
 #define HIWORD(l) ((WORD)(((DWORD)(ULONG_PTR)(l) >> 16) & 0xFFFF))
-#define LOBYTE(w) ((BYTE)((w) & 0xFF))
+#define LOBYTE(w) ((BYTE)((w)&0xFF))
 #define HIBYTE(w) ((BYTE)(((WORD)(w) >> 8) & 0xFF))
 #define MAKELPARAM(low, high) ((LPARAM)(DWORD)MAKELONG(low, high))
 #define MAKEINTRESOURCE(i) ((LPCSTR)(ULONG_PTR)(WORD)(i))
 #define IS_INTRESOURCE(p) ((((ULONG_PTR)(p)) >> 16) == 0)
 #define RGB(r, g, b) ((COLORREF)(((BYTE)(r)) | (((WORD)(BYTE)(g)) << 8) | (((DWORD)(BYTE)(b)) << 16)))
-#define GetRValue(c) ((BYTE)((c) & 0xFF))
+#define GetRValue(c) ((BYTE)((c)&0xFF))
 #define GetGValue(c) ((BYTE)(((c) >> 8) & 0xFF))
 #define GetBValue(c) ((BYTE)(((c) >> 16) & 0xFF))
 

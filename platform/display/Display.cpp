@@ -2,8 +2,8 @@
 // program entry installed one before.
 #include "platform/display/Display.h"
 
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/display/headless/HeadlessDisplay.h"
@@ -45,9 +45,13 @@ Display& currentDisplay() {
   return *display;
 }
 
-bool hasDisplay() { return installed() != nullptr; }
+bool hasDisplay() {
+  return installed() != nullptr;
+}
 
-void installDisplay(std::unique_ptr<Display> display) { installed() = std::move(display); }
+void installDisplay(std::unique_ptr<Display> display) {
+  installed() = std::move(display);
+}
 
 std::unique_ptr<Display> createDisplayFromEnvironment(std::string* error) {
   const char* chosen = std::getenv("SUMORA_DISPLAY");

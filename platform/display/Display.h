@@ -33,7 +33,7 @@ struct TopLevelWindow {
   bool resizable = false;
   bool enabled = true;
   bool minimized = false;  // shown as an icon (ShowWindow SW_MINIMIZE); frame is then the icon's
-  POINT minTrack{};       // outer size limits from WM_GETMINMAXINFO
+  POINT minTrack{};        // outer size limits from WM_GETMINMAXINFO
   POINT maxTrack{};
   HICON icon = 0;
 };
@@ -54,7 +54,8 @@ class DisplayEvents {
   virtual ~DisplayEvents() = default;
   virtual void keyEvent(HWND topLevel, bool down, UINT virtualKey, bool altDown) = 0;
   virtual void charEvent(HWND topLevel, BYTE character, bool altDown) = 0;
-  // message: WM_MOUSEMOVE, WM_LBUTTONDOWN/UP/DBLCLK, WM_RBUTTONDOWN/UP, WM_MOUSEWHEEL (delta in keyState's high word).
+  // message: WM_MOUSEMOVE, WM_LBUTTONDOWN/UP/DBLCLK, WM_RBUTTONDOWN/UP, WM_MOUSEWHEEL (delta in keyState's
+  // high word).
   virtual void mouseEvent(HWND topLevel, UINT message, POINT where, UINT keyState) = 0;
   virtual void focusEvent(HWND topLevel, bool gained) = 0;
   // The user moved or resized the window by its frame; the core clamps and answers windowChanged.

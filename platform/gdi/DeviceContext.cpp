@@ -51,12 +51,14 @@ void setSourceColour(cairo_t* cr, COLORREF colour) {
 
 bool pixelTarget(DcState& dc, PixelTarget* target) {
   cairo_surface_t* surface = cairo_get_target(dc.cr);
-  if (cairo_get_group_target(dc.cr) != surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+  if (cairo_get_group_target(dc.cr) != surface ||
+      cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
       cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
     return false;
   cairo_matrix_t m;
   cairo_get_matrix(dc.cr, &m);
-  if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != std::floor(m.x0) || m.y0 != std::floor(m.y0))
+  if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != std::floor(m.x0) ||
+      m.y0 != std::floor(m.y0))
     return false;
   target->width = cairo_image_surface_get_width(surface);
   target->height = cairo_image_surface_get_height(surface);
@@ -67,12 +69,14 @@ bool pixelTarget(DcState& dc, PixelTarget* target) {
   for (int i = 0; exact && i < list->num_rectangles; ++i) {
     const cairo_rectangle_t& c = list->rectangles[i];
     double left = c.x + m.x0, top = c.y + m.y0, right = left + c.width, bottom = top + c.height;
-    if (left != std::floor(left) || top != std::floor(top) || right != std::floor(right) || bottom != std::floor(bottom)) {
+    if (left != std::floor(left) || top != std::floor(top) || right != std::floor(right) ||
+        bottom != std::floor(bottom)) {
       exact = false;
       break;
     }
     RECT r{std::max(0, static_cast<int>(left)), std::max(0, static_cast<int>(top)),
-           std::min(target->width, static_cast<int>(right)), std::min(target->height, static_cast<int>(bottom))};
+           std::min(target->width, static_cast<int>(right)),
+           std::min(target->height, static_cast<int>(bottom))};
     if (r.right > r.left && r.bottom > r.top) target->clip.push_back(r);
   }
   cairo_rectangle_list_destroy(list);
@@ -91,13 +95,18 @@ namespace {
 // Sets the pixels of rect (logical coordinates) inside the clip to the opaque colour: what
 // cairo's fill gives for a whole-pixel rectangle without antialiasing.
 void fillPixels(PixelTarget& target, const RECT& rect, COLORREF colour) {
-  uint32_t value = 0xff000000u | (uint32_t(GetRValue(colour)) << 16) | (uint32_t(GetGValue(colour)) << 8) | GetBValue(colour);
+  uint32_t value = 0xff000000u | (uint32_t(GetRValue(colour)) << 16) | (uint32_t(GetGValue(colour)) << 8) |
+                   GetBValue(colour);
   // Placed in wide integers: a rectangle reaching INT_MAX must not wrap round when shifted.
-  long long left = static_cast<long long>(rect.left) + target.shift.x, top = static_cast<long long>(rect.top) + target.shift.y;
-  long long right = static_cast<long long>(rect.right) + target.shift.x, bottom = static_cast<long long>(rect.bottom) + target.shift.y;
+  long long left = static_cast<long long>(rect.left) + target.shift.x,
+            top = static_cast<long long>(rect.top) + target.shift.y;
+  long long right = static_cast<long long>(rect.right) + target.shift.x,
+            bottom = static_cast<long long>(rect.bottom) + target.shift.y;
   for (const RECT& c : target.clip) {
-    RECT part{static_cast<int>(std::max<long long>(left, c.left)), static_cast<int>(std::max<long long>(top, c.top)),
-              static_cast<int>(std::min<long long>(right, c.right)), static_cast<int>(std::min<long long>(bottom, c.bottom))};
+    RECT part{static_cast<int>(std::max<long long>(left, c.left)),
+              static_cast<int>(std::max<long long>(top, c.top)),
+              static_cast<int>(std::min<long long>(right, c.right)),
+              static_cast<int>(std::min<long long>(bottom, c.bottom))};
     if (part.right <= part.left) continue;
     for (int y = part.top; y < part.bottom; ++y) {
       uint32_t* row = target.pixels + static_cast<size_t>(y) * target.stride;
@@ -123,7 +132,8 @@ void fillLogical(DcState& dc, const RECT& rect, COLORREF colour) {
   cairo_fill(dc.cr);
 }
 
-HDC createDeviceContext(cairo_surface_t* surface, const DeviceSetup& setup, POINT origin, const Region* clip) {
+HDC createDeviceContext(cairo_surface_t* surface, const DeviceSetup& setup, POINT origin,
+                        const Region* clip) {
   if (!surface) return 0;
   auto dc = std::make_unique<DcState>();
   dc->handle = takeHandle();
@@ -138,7 +148,8 @@ HDC createDeviceContext(cairo_surface_t* surface, const DeviceSetup& setup, POIN
   dc->origin = origin;
   dc->clipBounds = RECT{0, 0, dc->setup.width, dc->setup.height};
   if (clip) {
-    for (const RECT& r : clip->rects()) cairo_rectangle(dc->cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    for (const RECT& r : clip->rects())
+      cairo_rectangle(dc->cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
     cairo_clip(dc->cr);
     dc->clipBounds = clip->bounds();
   }
@@ -171,7 +182,9 @@ bool destroyDeviceContext(HDC dc) {
   return true;
 }
 
-bool isDeviceContext(HDC dc) { return findDc(dc) != nullptr; }
+bool isDeviceContext(HDC dc) {
+  return findDc(dc) != nullptr;
+}
 
 void fillSolid(HDC dc, const RECT& rect, COLORREF colour) {
   if (DcState* state = findDc(dc)) fillLogical(*state, rect, colour);
@@ -240,7 +253,8 @@ void clearRecordedRuns(HDC dc) {
 }
 
 cairo_surface_t* createImage(int width, int height) {
-  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(width, 1), std::max(height, 1));
+  cairo_surface_t* image =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(width, 1), std::max(height, 1));
   cairo_t* cr = cairo_create(image);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
@@ -252,8 +266,12 @@ void releaseImage(cairo_surface_t* image) {
   if (image) cairo_surface_destroy(image);
 }
 
-int imageWidth(cairo_surface_t* image) { return image ? cairo_image_surface_get_width(image) : 0; }
-int imageHeight(cairo_surface_t* image) { return image ? cairo_image_surface_get_height(image) : 0; }
+int imageWidth(cairo_surface_t* image) {
+  return image ? cairo_image_surface_get_width(image) : 0;
+}
+int imageHeight(cairo_surface_t* image) {
+  return image ? cairo_image_surface_get_height(image) : 0;
+}
 
 void copyImage(cairo_surface_t* from, cairo_surface_t* to) {
   if (!from || !to) return;
@@ -269,25 +287,39 @@ void copyImage(cairo_surface_t* from, cairo_surface_t* to) {
 
 using namespace platform::gdi;
 
-BOOL DeleteDC(HDC dc) { return destroyDeviceContext(dc) ? TRUE : FALSE; }
+BOOL DeleteDC(HDC dc) {
+  return destroyDeviceContext(dc) ? TRUE : FALSE;
+}
 
 int GetDeviceCaps(HDC dc, int index) {
   DcState* state = findDc(dc);
   if (!state) return 0;
   const DeviceSetup& s = state->setup;
   switch (index) {
-    case DRIVERVERSION: return 0x300;
-    case TECHNOLOGY: return s.technology;
-    case HORZSIZE: return s.width * 254 / (s.dotsPerInchX * 10);
-    case VERTSIZE: return s.height * 254 / (s.dotsPerInchY * 10);
-    case HORZRES: return s.width;
-    case VERTRES: return s.height;
-    case BITSPIXEL: return s.bitsPerPixel;
-    case PLANES: return 1;
-    case NUMCOLORS: return s.bitsPerPixel >= 16 ? -1 : (1 << s.bitsPerPixel);
-    case LOGPIXELSX: return s.dotsPerInchX;
-    case LOGPIXELSY: return s.dotsPerInchY;
-    default: return 0;
+    case DRIVERVERSION:
+      return 0x300;
+    case TECHNOLOGY:
+      return s.technology;
+    case HORZSIZE:
+      return s.width * 254 / (s.dotsPerInchX * 10);
+    case VERTSIZE:
+      return s.height * 254 / (s.dotsPerInchY * 10);
+    case HORZRES:
+      return s.width;
+    case VERTRES:
+      return s.height;
+    case BITSPIXEL:
+      return s.bitsPerPixel;
+    case PLANES:
+      return 1;
+    case NUMCOLORS:
+      return s.bitsPerPixel >= 16 ? -1 : (1 << s.bitsPerPixel);
+    case LOGPIXELSX:
+      return s.dotsPerInchX;
+    case LOGPIXELSY:
+      return s.dotsPerInchY;
+    default:
+      return 0;
   }
 }
 

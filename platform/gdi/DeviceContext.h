@@ -34,7 +34,7 @@ struct TextRun {
   std::string text;  // code page, without '&' prefixes
   int x = 0;         // the point the caller gave (after TA_UPDATECP, the current position)
   int y = 0;
-  UINT align = 0;    // TA_ flags in force
+  UINT align = 0;  // TA_ flags in force
   COLORREF colour = 0;
   COLORREF background = 0;
   bool opaque = false;  // the background was filled

@@ -166,9 +166,15 @@ bool isPen(HGDIOBJ object) {
   return penInfo(object, &unused);
 }
 
-HFONT systemFont() { return GetStockObject(SYSTEM_FONT); }
-HBRUSH defaultBrush() { return GetStockObject(WHITE_BRUSH); }
-HPEN defaultPen() { return GetStockObject(BLACK_PEN); }
+HFONT systemFont() {
+  return GetStockObject(SYSTEM_FONT);
+}
+HBRUSH defaultBrush() {
+  return GetStockObject(WHITE_BRUSH);
+}
+HPEN defaultPen() {
+  return GetStockObject(BLACK_PEN);
+}
 
 }  // namespace platform::gdi
 

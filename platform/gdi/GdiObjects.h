@@ -23,9 +23,9 @@ struct FontInfo {
   const char* family = "DejaVu Sans";
   bool bold = true;
   bool fixedPitch = false;
-  int height = 16;        // cell height at 96 dpi
+  int height = 16;  // cell height at 96 dpi
   int ascent = 13;
-  int averageWidth = 8;   // at 96 dpi
+  int averageWidth = 8;  // at 96 dpi
 };
 
 // False when brush is no brush; a hollow brush is a brush that paints nothing.

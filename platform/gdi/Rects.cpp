@@ -9,7 +9,9 @@ BOOL SetRect(RECT* rect, int left, int top, int right, int bottom) {
   return TRUE;
 }
 
-BOOL SetRectEmpty(RECT* rect) { return SetRect(rect, 0, 0, 0, 0); }
+BOOL SetRectEmpty(RECT* rect) {
+  return SetRect(rect, 0, 0, 0, 0);
+}
 
 BOOL CopyRect(RECT* destination, const RECT* source) {
   if (!destination || !source) return FALSE;
@@ -35,7 +37,9 @@ BOOL OffsetRect(RECT* rect, int dx, int dy) {
   return TRUE;
 }
 
-BOOL IsRectEmpty(const RECT* rect) { return !rect || rect->right <= rect->left || rect->bottom <= rect->top; }
+BOOL IsRectEmpty(const RECT* rect) {
+  return !rect || rect->right <= rect->left || rect->bottom <= rect->top;
+}
 
 BOOL IntersectRect(RECT* destination, const RECT* a, const RECT* b) {
   if (!destination || !a || !b) return FALSE;
@@ -57,8 +61,10 @@ BOOL UnionRect(RECT* destination, const RECT* a, const RECT* b) {
     SetRectEmpty(destination);
     return FALSE;
   }
-  if (aEmpty) *destination = *b;
-  else if (bEmpty) *destination = *a;
+  if (aEmpty)
+    *destination = *b;
+  else if (bEmpty)
+    *destination = *a;
   else
     *destination = RECT{std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
                         std::max(a->bottom, b->bottom)};
@@ -66,7 +72,8 @@ BOOL UnionRect(RECT* destination, const RECT* a, const RECT* b) {
 }
 
 BOOL PtInRect(const RECT* rect, POINT point) {
-  return rect && point.x >= rect->left && point.x < rect->right && point.y >= rect->top && point.y < rect->bottom;
+  return rect && point.x >= rect->left && point.x < rect->right && point.y >= rect->top &&
+         point.y < rect->bottom;
 }
 
 BOOL EqualRect(const RECT* a, const RECT* b) {

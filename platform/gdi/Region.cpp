@@ -5,7 +5,9 @@
 namespace platform {
 namespace {
 
-bool isEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+bool isEmpty(const RECT& r) {
+  return r.right <= r.left || r.bottom <= r.top;
+}
 
 // Appends the parts of from that lie outside cut (at most four).
 void appendDifference(const RECT& from, const RECT& cut, std::vector<RECT>& out) {
@@ -62,8 +64,8 @@ void Region::subtract(const RECT& rect) {
 void Region::intersect(const RECT& rect) {
   std::vector<RECT> kept;
   for (const RECT& have : rects_) {
-    RECT overlap{std::max(have.left, rect.left), std::max(have.top, rect.top), std::min(have.right, rect.right),
-                 std::min(have.bottom, rect.bottom)};
+    RECT overlap{std::max(have.left, rect.left), std::max(have.top, rect.top),
+                 std::min(have.right, rect.right), std::min(have.bottom, rect.bottom)};
     if (!isEmpty(overlap)) kept.push_back(overlap);
   }
   rects_.swap(kept);

@@ -14,7 +14,9 @@
 namespace platform::gdi {
 namespace {
 
-bool emptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+bool emptyRect(const RECT& r) {
+  return r.right <= r.left || r.bottom <= r.top;
+}
 
 // Inverts the pixels of a rectangle: applied twice it leaves them as they were.
 void invert(DcState& dc, const RECT& r) {
@@ -33,10 +35,14 @@ bool invertPixels(DcState& dc, const std::vector<POINT>& dots) {
   PixelTarget target;
   if (!pixelTarget(dc, &target)) return false;
   for (const POINT& dot : dots) {
-    long long x = static_cast<long long>(dot.x) + target.shift.x, y = static_cast<long long>(dot.y) + target.shift.y;
+    long long x = static_cast<long long>(dot.x) + target.shift.x,
+              y = static_cast<long long>(dot.y) + target.shift.y;
     bool inside = false;
     for (const RECT& c : target.clip)
-      if (x >= c.left && x < c.right && y >= c.top && y < c.bottom) { inside = true; break; }
+      if (x >= c.left && x < c.right && y >= c.top && y < c.bottom) {
+        inside = true;
+        break;
+      }
     if (!inside) continue;
     // What an opaque white DIFFERENCE gives: each channel turned over, the pixel made opaque.
     uint32_t* pixel = target.pixels + static_cast<size_t>(y) * target.stride + static_cast<size_t>(x);
@@ -55,17 +61,27 @@ void drawLine(DcState& dc, int x1, int y1, int x2, int y2) {
   if (x1 == x2 || y1 == y2) {
     int half = (width - 1) / 2;
     RECT r;
-    if (y1 == y2) r = RECT{std::min(x1, x2), y1 - half, std::max(x1, x2), y1 - half + width};
-    else r = RECT{x1 - half, std::min(y1, y2), x1 - half + width, std::max(y1, y2)};
+    if (y1 == y2)
+      r = RECT{std::min(x1, x2), y1 - half, std::max(x1, x2), y1 - half + width};
+    else
+      r = RECT{x1 - half, std::min(y1, y2), x1 - half + width, std::max(y1, y2)};
     // The end point is left out: drop the last pixel on the side the line goes towards.
-    if (y1 == y2 && x2 < x1) { r.left += 1; r.right += 1; }
-    if (x1 == x2 && y2 < y1) { r.top += 1; r.bottom += 1; }
+    if (y1 == y2 && x2 < x1) {
+      r.left += 1;
+      r.right += 1;
+    }
+    if (x1 == x2 && y2 < y1) {
+      r.top += 1;
+      r.bottom += 1;
+    }
     if (pen.style == PS_DOT && width == 1) {
       bool horizontal = y1 == y2;
       int length = horizontal ? r.right - r.left : r.bottom - r.top;
       for (int i = 0; i < length; i += 2) {
-        if (horizontal) cairo_rectangle(dc.cr, r.left + i, r.top, 1, 1);
-        else cairo_rectangle(dc.cr, r.left, r.top + i, 1, 1);
+        if (horizontal)
+          cairo_rectangle(dc.cr, r.left + i, r.top, 1, 1);
+        else
+          cairo_rectangle(dc.cr, r.left, r.top + i, 1, 1);
       }
       cairo_fill(dc.cr);
       return;

@@ -39,7 +39,9 @@ cairo_scaled_font_t* makeScaledFont(const FontInfo& info, double size, bool pixe
   return scaled;
 }
 
-bool isLetter(int byte) { return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z'); }
+bool isLetter(int byte) {
+  return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
+}
 
 void fillGlyphs(FontFace& face, bool pixelAligned, bool lettersOnly = false) {
   for (int byte = 0; byte < 256; ++byte) {
@@ -51,8 +53,9 @@ void fillGlyphs(FontFace& face, bool pixelAligned, bool lettersOnly = false) {
     std::string utf8 = platform::ansiToUtf8(std::string_view(&ansi, 1));
     cairo_glyph_t* glyphs = nullptr;
     int count = 0;
-    if (cairo_scaled_font_text_to_glyphs(face.scaled, 0, 0, utf8.c_str(), static_cast<int>(utf8.size()), &glyphs,
-                                         &count, nullptr, nullptr, nullptr) != CAIRO_STATUS_SUCCESS) {
+    if (cairo_scaled_font_text_to_glyphs(face.scaled, 0, 0, utf8.c_str(), static_cast<int>(utf8.size()),
+                                         &glyphs, &count, nullptr, nullptr,
+                                         nullptr) != CAIRO_STATUS_SUCCESS) {
       continue;
     }
     if (count >= 1) {
@@ -151,6 +154,10 @@ void textMetrics(const FontFace& face, const FontInfo& info, TEXTMETRIC* metrics
 
 // Sanitizer builds: fontconfig, which cairo asks for the font, keeps what it read for the life
 // of the process and frees it nowhere; that is no leak of ours, so the leak checker is told.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
 // Quietly: programs' error output is what their tests read.
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+extern "C" const char* __lsan_default_options() {
+  return "print_suppressions=0";
+}

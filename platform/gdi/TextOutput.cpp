@@ -14,7 +14,9 @@
 namespace platform::gdi {
 namespace {
 
-int roundUnits(double value) { return static_cast<int>(std::lround(value)); }
+int roundUnits(double value) {
+  return static_cast<int>(std::lround(value));
+}
 
 // Draws text with its cell's top left at (left, top) in logical coordinates. dx, when given,
 // holds the advance of each character.
@@ -25,7 +27,8 @@ void drawGlyphs(DcState& dc, double left, int top, const char* text, int length,
   double x = left;
   for (int i = 0; i < length; ++i) {
     unsigned char byte = static_cast<unsigned char>(text[i]);
-    if (face.glyph[byte] != 0 && byte != ' ') glyphs.push_back(cairo_glyph_t{face.glyph[byte], x, double(top + face.ascent)});
+    if (face.glyph[byte] != 0 && byte != ' ')
+      glyphs.push_back(cairo_glyph_t{face.glyph[byte], x, double(top + face.ascent)});
     x += dx ? dx[i] : face.advance[byte];
   }
   if (glyphs.empty()) return;
@@ -73,9 +76,14 @@ BOOL textOut(DcState& dc, int x, int y, const char* text, int length, const int*
   int widthUnits = roundUnits(width);
   int left = x;
   switch (align & TA_CENTER) {
-    case TA_CENTER: left = x - widthUnits / 2; break;
-    case TA_RIGHT: left = x - widthUnits; break;
-    default: break;
+    case TA_CENTER:
+      left = x - widthUnits / 2;
+      break;
+    case TA_RIGHT:
+      left = x - widthUnits;
+      break;
+    default:
+      break;
   }
   int top = y;
   if ((align & TA_BASELINE) == TA_BASELINE) {
@@ -90,8 +98,10 @@ BOOL textOut(DcState& dc, int x, int y, const char* text, int length, const int*
   record(dc, std::string(text, length), x, y, cell, opaque);
   if (updateCurrent) {
     // Right-aligned text moves the current position to its left end, as Windows does.
-    if ((align & TA_CENTER) == TA_RIGHT) dc.attributes.position.x = left;
-    else if ((align & TA_CENTER) == TA_LEFT) dc.attributes.position.x = left + widthUnits;
+    if ((align & TA_CENTER) == TA_RIGHT)
+      dc.attributes.position.x = left;
+    else if ((align & TA_CENTER) == TA_LEFT)
+      dc.attributes.position.x = left + widthUnits;
   }
   return TRUE;
 }
@@ -199,7 +209,8 @@ BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int length) {
   return textOut(*state, x, y, text, length, nullptr);
 }
 
-BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT length, const int* dx) {
+BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT length,
+                const int* dx) {
   DcState* state = findDc(dc);
   if (!state) return FALSE;
   if (rect && (options & ETO_OPAQUE)) fillLogical(*state, *rect, state->attributes.backgroundColour);
@@ -237,8 +248,10 @@ int DrawText(HDC dc, LPCSTR text, int length, RECT* rect, UINT format) {
 
   int top = rect->top;
   if (format & DT_SINGLELINE) {
-    if (format & DT_VCENTER) top = rect->top + (rect->bottom - rect->top - lineHeight) / 2;
-    else if (format & DT_BOTTOM) top = rect->bottom - lineHeight;
+    if (format & DT_VCENTER)
+      top = rect->top + (rect->bottom - rect->top - lineHeight) / 2;
+    else if (format & DT_BOTTOM)
+      top = rect->bottom - lineHeight;
   }
   bool clip = !(format & DT_NOCLIP);
   cairo_save(state->cr);
@@ -250,16 +263,20 @@ int DrawText(HDC dc, LPCSTR text, int length, RECT* rect, UINT format) {
   state->attributes.textAlign = TA_LEFT | TA_TOP;
   for (const std::string& raw : lines) {
     Line line = stripPrefixes(raw, prefixes);
-    int lineWidth = static_cast<int>(std::lround(textWidth(face, line.text.data(), static_cast<int>(line.text.size()))));
+    int lineWidth =
+        static_cast<int>(std::lround(textWidth(face, line.text.data(), static_cast<int>(line.text.size()))));
     int left = rect->left;
-    if (format & DT_CENTER) left = rect->left + (width - lineWidth) / 2;
-    else if (format & DT_RIGHT) left = rect->right - lineWidth;
+    if (format & DT_CENTER)
+      left = rect->left + (width - lineWidth) / 2;
+    else if (format & DT_RIGHT)
+      left = rect->right - lineWidth;
     textOut(*state, left, top, line.text.data(), static_cast<int>(line.text.size()), nullptr);
     for (int underline : line.underlined) {
       double from = left + textWidth(face, line.text.data(), underline);
       double advance = face.advance[static_cast<unsigned char>(line.text[underline])];
       RECT bar{static_cast<int>(std::lround(from)), top + face.ascent + 1,
-               static_cast<int>(std::lround(from + advance)), top + face.ascent + 1 + std::max(1, face.height / 16)};
+               static_cast<int>(std::lround(from + advance)),
+               top + face.ascent + 1 + std::max(1, face.height / 16)};
       fillLogical(*state, bar, state->attributes.textColour);
     }
     top += lineHeight;

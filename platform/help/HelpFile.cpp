@@ -79,14 +79,17 @@ bool parseHelpText(std::string_view text, HelpFile* out, std::string* error) {
         const std::string rest = trim(line.substr(7));
         uint32_t context = 0;
         const auto [next, problem] = std::from_chars(rest.data(), rest.data() + rest.size(), context);
-        if (problem != std::errc() || next == rest.data()) return fail(error, lineNumber, "a topic needs a context number");
+        if (problem != std::errc() || next == rest.data())
+          return fail(error, lineNumber, "a topic needs a context number");
         if (next != rest.data() + rest.size() && *next != ' ' && *next != '\t') {
           return fail(error, lineNumber, "a topic needs a context number");
         }
-        if (file.find(context)) return fail(error, lineNumber, "context " + std::to_string(context) + " has a topic already");
+        if (file.find(context))
+          return fail(error, lineNumber, "context " + std::to_string(context) + " has a topic already");
         Topic topic;
         topic.context = context;
-        topic.title = shownText(trim(std::string_view(next, static_cast<size_t>(rest.data() + rest.size() - next))));
+        topic.title =
+            shownText(trim(std::string_view(next, static_cast<size_t>(rest.data() + rest.size() - next))));
         file.topics.push_back(std::move(topic));
       } else {
         return fail(error, lineNumber, "unknown directive " + std::string(line.substr(0, line.find(' '))));

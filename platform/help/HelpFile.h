@@ -10,7 +10,7 @@
 namespace platform::help {
 
 struct Paragraph {
-  std::string text;       // code page; a flowing paragraph, or one line kept as written
+  std::string text;  // code page; a flowing paragraph, or one line kept as written
   bool preformatted = false;
 };
 

@@ -50,7 +50,8 @@ RECT textArea(HWND window, int line) {
 void updateCaption() {
   Viewer& v = viewer();
   const Topic& topic = v.file.topics[v.topic];
-  const std::string caption = (v.file.title.empty() ? std::string("Help") : v.file.title) + " - " + topic.title;
+  const std::string caption =
+      (v.file.title.empty() ? std::string("Help") : v.file.title) + " - " + topic.title;
   SetWindowText(v.window, caption.c_str());
 }
 
@@ -134,7 +135,8 @@ int paintTopic(HDC dc, const RECT& area, int line) {
     }
     size_t end = p;
     std::vector<std::vector<std::string>> rows;
-    while (end < paragraphs.size() && paragraphs[end].preformatted) rows.push_back(cellsOf(paragraphs[end++].text));
+    while (end < paragraphs.size() && paragraphs[end].preformatted)
+      rows.push_back(cellsOf(paragraphs[end++].text));
     std::vector<int> widths;
     for (const auto& row : rows) {
       for (size_t c = 0; c + 1 < row.size(); ++c) {
@@ -147,7 +149,8 @@ int paintTopic(HDC dc, const RECT& area, int line) {
       int height = line;
       for (size_t c = 0; c < row.size(); ++c) {
         const bool last = c + 1 == row.size();
-        height = std::max(height, draw(row[c], x, DT_LEFT | DT_NOPREFIX | (last ? DT_WORDBREAK : DT_SINGLELINE)));
+        height =
+            std::max(height, draw(row[c], x, DT_LEFT | DT_NOPREFIX | (last ? DT_WORDBREAK : DT_SINGLELINE)));
         if (!last) x += widths[c] + gap;
       }
       y += height;
@@ -184,20 +187,35 @@ void keyDown(HWND window, WPARAM key) {
   const RECT area = textArea(window, line);
   const int page = std::max(line, static_cast<int>(area.bottom - area.top) - line);
   switch (key) {
-    case VK_UP: scrollTo(v.scroll - line); break;
-    case VK_DOWN: scrollTo(v.scroll + line); break;
-    case VK_PRIOR: scrollTo(v.scroll - page); break;
-    case VK_NEXT: scrollTo(v.scroll + page); break;
-    case VK_HOME: scrollTo(0); break;
-    case VK_END: scrollTo(v.contentHeight); break;
+    case VK_UP:
+      scrollTo(v.scroll - line);
+      break;
+    case VK_DOWN:
+      scrollTo(v.scroll + line);
+      break;
+    case VK_PRIOR:
+      scrollTo(v.scroll - page);
+      break;
+    case VK_NEXT:
+      scrollTo(v.scroll + page);
+      break;
+    case VK_HOME:
+      scrollTo(0);
+      break;
+    case VK_END:
+      scrollTo(v.contentHeight);
+      break;
     case VK_LEFT:
       if (v.topic > 0) showTopic(v.topic - 1);
       break;
     case VK_RIGHT:
       if (v.topic + 1 < v.file.topics.size()) showTopic(v.topic + 1);
       break;
-    case VK_ESCAPE: DestroyWindow(window); break;
-    default: break;
+    case VK_ESCAPE:
+      DestroyWindow(window);
+      break;
+    default:
+      break;
   }
 }
 
@@ -248,14 +266,18 @@ BOOL refuse(HWND owner, const std::string& text) {
 
 }  // namespace
 
-HWND viewerWindow() { return viewer().window; }
+HWND viewerWindow() {
+  return viewer().window;
+}
 
 const Topic* shownTopic() {
   const Viewer& v = viewer();
   return v.window && v.topic < v.file.topics.size() ? &v.file.topics[v.topic] : nullptr;
 }
 
-int scrollOffset() { return viewer().scroll; }
+int scrollOffset() {
+  return viewer().scroll;
+}
 
 }  // namespace platform::help
 
@@ -281,7 +303,9 @@ BOOL WinHelp(HWND window, LPCSTR helpFile, UINT command, DWORD data) {
   size_t index = 0;
   if (command == HELP_CONTEXT) {
     const Topic* topic = file.find(data);
-    if (!topic) return refuse(window, "The help file " + name + " has no topic for context " + std::to_string(data) + ".");
+    if (!topic)
+      return refuse(window,
+                    "The help file " + name + " has no topic for context " + std::to_string(data) + ".");
     index = static_cast<size_t>(topic - file.topics.data());
   }
 
@@ -290,7 +314,8 @@ BOOL WinHelp(HWND window, LPCSTR helpFile, UINT command, DWORD data) {
     if (!registerViewerClass()) return refuse(window, "The help viewer cannot be started.");
     // The window procedure paints only once the file is in place.
     v.file = std::move(file);
-    v.window = CreateWindow(VIEWER_CLASS, "Help", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 520, 440, 0, 0, 0, nullptr);
+    v.window = CreateWindow(VIEWER_CLASS, "Help", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 520, 440,
+                            0, 0, 0, nullptr);
     if (!v.window) {
       v = Viewer{};
       return refuse(window, "The help viewer cannot be started.");

@@ -85,7 +85,9 @@ void AtomTable::clear() {
 namespace {
 
 // A name given as MAKEINTATOM(n) carries the number in place of an address.
-bool isIntegerName(LPCSTR name) { return IS_INTRESOURCE(name); }
+bool isIntegerName(LPCSTR name) {
+  return IS_INTRESOURCE(name);
+}
 
 }  // namespace
 
@@ -97,7 +99,9 @@ ATOM GlobalAddAtom(LPCSTR name) {
   return platform::AtomTable::global().add(name);
 }
 
-ATOM GlobalDeleteAtom(ATOM atom) { return platform::AtomTable::global().remove(atom); }
+ATOM GlobalDeleteAtom(ATOM atom) {
+  return platform::AtomTable::global().remove(atom);
+}
 
 ATOM GlobalFindAtom(LPCSTR name) {
   if (isIntegerName(name)) {

@@ -14,4 +14,6 @@ DWORD GetTickCount() {
                             static_cast<unsigned long long>(now.tv_nsec) / 1000000u);
 }
 
-DWORD GetCurrentTime() { return GetTickCount(); }
+DWORD GetCurrentTime() {
+  return GetTickCount();
+}

@@ -7,10 +7,9 @@ namespace {
 
 // The characters of 0x80..0x9F; the rest of the upper half equals Latin-1.
 constexpr char32_t kHighControls[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
 // Characters outside the code page with a sensible stand-in inside it.
@@ -22,14 +21,12 @@ constexpr Nearest kNearest[] = {
     {0x202F, 0xA0},  // narrow no-break space (a thousands separator in many locales)
     {0x2007, 0xA0},  // figure space
     {0x2060, 0xA0},  // word joiner
-    {0x2000, ' '}, {0x2001, ' '}, {0x2002, ' '}, {0x2003, ' '}, {0x2004, ' '},
-    {0x2005, ' '}, {0x2006, ' '}, {0x2008, ' '}, {0x2009, ' '}, {0x200A, ' '},
-    {0x2010, '-'}, {0x2011, '-'}, {0x2012, '-'}, {0x2212, '-'}, {0x2043, '-'},
-    {0x2032, '\''}, {0x2035, '`'}, {0x2033, '"'},
+    {0x2000, ' '},  {0x2001, ' '}, {0x2002, ' '}, {0x2003, ' '},  {0x2004, ' '},  {0x2005, ' '},
+    {0x2006, ' '},  {0x2008, ' '}, {0x2009, ' '}, {0x200A, ' '},  {0x2010, '-'},  {0x2011, '-'},
+    {0x2012, '-'},  {0x2212, '-'}, {0x2043, '-'}, {0x2032, '\''}, {0x2035, '`'},  {0x2033, '"'},
     {0x066B, ','},   // Arabic decimal separator
     {0x066C, '\''},  // Arabic thousands separator
-    {0x2024, '.'}, {0x2044, '/'}, {0x2215, '/'}, {0x2217, '*'},
-    {0x201B, '\''}, {0x201F, '"'},
+    {0x2024, '.'},  {0x2044, '/'}, {0x2215, '/'}, {0x2217, '*'},  {0x201B, '\''}, {0x201F, '"'},
 };
 
 void appendUtf8(std::string& out, char32_t c) {
@@ -82,8 +79,7 @@ size_t decodeUtf8(std::string_view text, size_t i, char32_t* out) {
     value = (value << 6) | (byte(i + k) & 0x3F);
   }
   static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (value < kSmallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-    return 0;
+  if (value < kSmallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
   *out = value;
   return length;
 }
@@ -121,11 +117,16 @@ unsigned char foldCase(unsigned char c) {
   if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 'a' + 'A');
   if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 0x20);
   switch (c) {
-    case 0x9A: return 0x8A;  // s caron
-    case 0x9C: return 0x8C;  // oe
-    case 0x9E: return 0x8E;  // z caron
-    case 0xFF: return 0x9F;  // y diaeresis
-    default: return c;
+    case 0x9A:
+      return 0x8A;  // s caron
+    case 0x9C:
+      return 0x8C;  // oe
+    case 0x9E:
+      return 0x8E;  // z caron
+    case 0xFF:
+      return 0x9F;  // y diaeresis
+    default:
+      return c;
   }
 }
 

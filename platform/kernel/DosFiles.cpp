@@ -120,8 +120,7 @@ BOOL DosExists(LPCSTR dosName) {
 BOOL DosIsDirectory(LPCSTR dosName) {
   platform::ResolvedName resolved;
   struct stat info;
-  return resolve(dosName, &resolved) && stat(resolved.linuxPath.c_str(), &info) == 0 &&
-         S_ISDIR(info.st_mode);
+  return resolve(dosName, &resolved) && stat(resolved.linuxPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 DosReplacement* DosBeginReplace(LPCSTR dosName) {

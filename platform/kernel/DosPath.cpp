@@ -20,7 +20,9 @@ struct Drive {
   std::string top;
 };
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
+bool isSeparator(char c) {
+  return c == '\\' || c == '/';
+}
 
 std::string joinPath(const std::string& dir, const std::string& name) {
   if (dir.empty() || dir.back() == '/') return dir + name;
@@ -84,8 +86,7 @@ std::string findEntry(const std::string& dir, std::string_view component) {
     while (dirent* entry = readdir(stream)) {
       std::string name = entry->d_name;
       if (name == "." || name == "..") continue;
-      if (sameTextIgnoringCase(utf8ToAnsi(name), component) && (found.empty() || name < found))
-        found = name;
+      if (sameTextIgnoringCase(utf8ToAnsi(name), component) && (found.empty() || name < found)) found = name;
     }
     closedir(stream);
   }
@@ -246,8 +247,8 @@ bool resolveDosName(std::string_view name, ResolvedName* out) {
     }
   } else {
     std::string current = currentDosDirectory();
-    full = isSeparator(name[0]) ? current.substr(0, 2) + std::string(name)
-                                : current + "\\" + std::string(name);
+    full =
+        isSeparator(name[0]) ? current.substr(0, 2) + std::string(name) : current + "\\" + std::string(name);
   }
 
   const Drive* drive = findDrive(drives, full[0]);

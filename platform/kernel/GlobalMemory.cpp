@@ -47,7 +47,8 @@ HGLOBAL GlobalMemory::reallocate(HGLOBAL memory, DWORD bytes, UINT flags) {
     block->bytes = std::move(grown);
     block->capacity = bytes;
   }
-  if ((flags & GMEM_ZEROINIT) && bytes > block->size) memset(block->bytes.get() + block->size, 0, bytes - block->size);
+  if ((flags & GMEM_ZEROINIT) && bytes > block->size)
+    memset(block->bytes.get() + block->size, 0, bytes - block->size);
   block->size = bytes;
   return memory;
 }
@@ -92,18 +93,30 @@ void GlobalMemory::clear() {
 
 }  // namespace platform
 
-HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) { return platform::GlobalMemory::instance().allocate(flags, bytes); }
+HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
+  return platform::GlobalMemory::instance().allocate(flags, bytes);
+}
 
 HGLOBAL GlobalReAlloc(HGLOBAL memory, DWORD bytes, UINT flags) {
   return platform::GlobalMemory::instance().reallocate(memory, bytes, flags);
 }
 
-void* GlobalLock(HGLOBAL memory) { return platform::GlobalMemory::instance().lock(memory); }
+void* GlobalLock(HGLOBAL memory) {
+  return platform::GlobalMemory::instance().lock(memory);
+}
 
-BOOL GlobalUnlock(HGLOBAL memory) { return platform::GlobalMemory::instance().unlock(memory) ? TRUE : FALSE; }
+BOOL GlobalUnlock(HGLOBAL memory) {
+  return platform::GlobalMemory::instance().unlock(memory) ? TRUE : FALSE;
+}
 
-HGLOBAL GlobalFree(HGLOBAL memory) { return platform::GlobalMemory::instance().release(memory) ? 0 : memory; }
+HGLOBAL GlobalFree(HGLOBAL memory) {
+  return platform::GlobalMemory::instance().release(memory) ? 0 : memory;
+}
 
-DWORD GlobalSize(HGLOBAL memory) { return platform::GlobalMemory::instance().size(memory); }
+DWORD GlobalSize(HGLOBAL memory) {
+  return platform::GlobalMemory::instance().size(memory);
+}
 
-UINT GlobalFlags(HGLOBAL memory) { return platform::GlobalMemory::instance().flags(memory); }
+UINT GlobalFlags(HGLOBAL memory) {
+  return platform::GlobalMemory::instance().flags(memory);
+}

@@ -5,9 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -111,9 +111,12 @@ HFILE OpenFile(LPCSTR fileName, OFSTRUCT* info, UINT style) {
     return 1;
   }
   int flags = O_CLOEXEC;
-  if (style & OF_READWRITE) flags |= O_RDWR;
-  else if (style & OF_WRITE) flags |= O_WRONLY;
-  else flags |= O_RDONLY;
+  if (style & OF_READWRITE)
+    flags |= O_RDWR;
+  else if (style & OF_WRITE)
+    flags |= O_WRONLY;
+  else
+    flags |= O_RDONLY;
   if (style & OF_CREATE) {
     flags |= O_CREAT | O_TRUNC;
     if ((flags & O_ACCMODE) == O_RDONLY) flags = (flags & ~O_ACCMODE) | O_RDWR;
@@ -131,6 +134,8 @@ HFILE _lclose(HFILE file) {
   return 0;
 }
 
-FARPROC MakeProcInstance(FARPROC procedure, HINSTANCE instance) { return procedure; }
+FARPROC MakeProcInstance(FARPROC procedure, HINSTANCE instance) {
+  return procedure;
+}
 
 void FreeProcInstance(FARPROC procedure) {}

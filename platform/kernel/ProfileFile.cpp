@@ -24,7 +24,9 @@
 namespace platform {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 std::string_view trim(std::string_view text) {
   while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
@@ -246,7 +248,8 @@ bool createOnce(const std::string& path, const std::string& bytes) {
   int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return false;
   fchmod(fd, 0644);
-  bool written = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && fsync(fd) == 0;
+  bool written =
+      write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && fsync(fd) == 0;
   written = close(fd) == 0 && written;
   bool placed = written && (link(temporary.c_str(), path.c_str()) == 0 || errno == EEXIST);
   unlink(temporary.c_str());
@@ -271,7 +274,9 @@ bool ensureWinIni() {
 
 namespace {
 
-bool hasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+bool hasLineBreak(std::string_view text) {
+  return text.find_first_of("\r\n") != std::string_view::npos;
+}
 
 // What may be written without breaking the file's structure.
 bool acceptableSection(std::string_view section) {

@@ -60,7 +60,9 @@ enum : UINT {
   kStarted = 33,
 };
 
-bool hasFolder(std::string_view name) { return name.find_first_of("\\/:") != std::string_view::npos; }
+bool hasFolder(std::string_view name) {
+  return name.find_first_of("\\/:") != std::string_view::npos;
+}
 
 std::string folderOf(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -99,11 +101,15 @@ UINT findProgram(const std::string& name, std::string* path) {
 
 UINT spawnError(int error) {
   switch (error) {
-    case ENOENT: return kFileNotFound;
-    case ENOTDIR: return kPathNotFound;
+    case ENOENT:
+      return kFileNotFound;
+    case ENOTDIR:
+      return kPathNotFound;
     case ENOMEM:
-    case EAGAIN: return kOutOfMemory;
-    default: return kBadFormat;  // ENOEXEC, EACCES (a folder, a file without execute permission)
+    case EAGAIN:
+      return kOutOfMemory;
+    default:
+      return kBadFormat;  // ENOEXEC, EACCES (a folder, a file without execute permission)
   }
 }
 
@@ -157,7 +163,8 @@ UINT WinExec(LPCSTR commandLine, UINT showCommand) {
   sigset_t none, defaults;
   sigemptyset(&none);
   sigemptyset(&defaults);
-  for (int signal : {SIGPIPE, SIGXFSZ, SIGCHLD, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGUSR1}) sigaddset(&defaults, signal);
+  for (int signal : {SIGPIPE, SIGXFSZ, SIGCHLD, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGUSR1})
+    sigaddset(&defaults, signal);
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);

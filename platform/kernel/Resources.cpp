@@ -12,7 +12,9 @@ std::vector<const RESOURCETABLE*>& tables() {
   return registered;
 }
 
-bool sameName(LPCSTR a, LPCSTR b) { return a && b && strcasecmp(a, b) == 0; }
+bool sameName(LPCSTR a, LPCSTR b) {
+  return a && b && strcasecmp(a, b) == 0;
+}
 
 template <typename Entry>
 const Entry* findIn(LPCSTR name, const Entry* RESOURCETABLE::*entries, int RESOURCETABLE::*count) {
@@ -46,7 +48,9 @@ const ICONTEMPLATE* findIcon(LPCSTR name) {
   return entry ? entry->icon : nullptr;
 }
 
-void clearResources() { tables().clear(); }
+void clearResources() {
+  tables().clear();
+}
 
 }  // namespace platform
 

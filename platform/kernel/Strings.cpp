@@ -13,7 +13,9 @@
 
 namespace {
 
-int sign(int difference) { return difference < 0 ? -1 : difference > 0 ? 1 : 0; }
+int sign(int difference) {
+  return difference < 0 ? -1 : difference > 0 ? 1 : 0;
+}
 
 // A width or precision beyond the 1024 bytes of a wsprintf buffer could never show; capping
 // it keeps one conversion small.
@@ -95,7 +97,9 @@ int copyFormatted(LPSTR buffer, int size, const std::string& text) {
 
 }  // namespace
 
-int lstrcmp(LPCSTR a, LPCSTR b) { return sign(strcmp(a ? a : "", b ? b : "")); }
+int lstrcmp(LPCSTR a, LPCSTR b) {
+  return sign(strcmp(a ? a : "", b ? b : ""));
+}
 
 int lstrcmpi(LPCSTR a, LPCSTR b) {
   const auto* x = reinterpret_cast<const unsigned char*>(a ? a : "");
@@ -118,7 +122,9 @@ LPSTR lstrcat(LPSTR destination, LPCSTR source) {
   return destination;
 }
 
-int lstrlen(LPCSTR text) { return text ? static_cast<int>(strlen(text)) : 0; }
+int lstrlen(LPCSTR text) {
+  return text ? static_cast<int>(strlen(text)) : 0;
+}
 
 int wsprintf(LPSTR buffer, LPCSTR format, ...) {
   if (!format) return 0;

@@ -31,7 +31,8 @@ std::string commandLineOf(int argc, char** argv) {
 int main(int argc, char** argv) {
   const std::string windowsDirectory = platform::windowsDirectoryPath();
   if (windowsDirectory.empty() || !platform::ensureWinIni()) {
-    fprintf(stderr, "%s: cannot set up the Windows directory in %s\n", argv[0], platform::sumoraRoot().c_str());
+    fprintf(stderr, "%s: cannot set up the Windows directory in %s\n", argv[0],
+            platform::sumoraRoot().c_str());
     return 1;
   }
   // A program starts in the Windows directory, as one started from the desktop does, so that a

@@ -23,7 +23,8 @@ TEST_F(CalculatorEngineTest, WorkedSequencesShowAndRecord) {
   const Sequence sequences[] = {
       {"2+3x4=", "20.00", {"2.00 +", "3.00 x", "4.00 =", "20.00 T"}},
       // The result equals the typed 20, so the entry keeps the text as typed.
-      {"2+3x4=20==", "20",
+      {"2+3x4=20==",
+       "20",
        {"2.00 +", "3.00 x", "4.00 =", "20.00 T", "", "20.00 =", "20.00 T", "", "20.00 =", "20.00 T"}},
       {"200x15%=", "30.00", {"200.00 x", "0.15 =", "30.00 T"}},
       {"5+=", "10.00", {"5.00 +", "5.00 =", "10.00 T"}},

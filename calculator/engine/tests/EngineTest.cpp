@@ -36,17 +36,19 @@ TEST_F(EngineTest, EntryStateDecidesWhetherADigitStartsANewEntry) {
     const char* keys;
     const char* shown;
   } cases[] = {
-      {"12+3", "3"},                   // after an operator the digit replaces the entry
-      {"12+\b5", "15"},                // after backspace it appends again
-      {"12+.5", "0.5"},                // a point after a result starts from zero
+      {"12+3", "3"},     // after an operator the digit replaces the entry
+      {"12+\b5", "15"},  // after backspace it appends again
+      {"12+.5", "0.5"},  // a point after a result starts from zero
       {"12=.", "0."},
       {"0", "0"},
       {"05", "5"},
       {"12~", "-12"},
       {"12~~", "12"},
       {"12\b\b", "0"},
-      {"5" "\x0c", "0.00"},            // CE
-      {"12\n", "12"},                  // a blank tape line only
+      {"5"
+       "\x0c",
+       "0.00"},        // CE
+      {"12\n", "12"},  // a blank tape line only
       {"12#", "12"},
   };
   for (const auto& c : cases) {
@@ -228,7 +230,8 @@ class SelectedLinesTest : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     startFramework(0, 0);
-    shell::mainWindow = CreateWindow("Static", "main", WS_POPUP | WS_VISIBLE, 0, 0, 400, 600, 0, 0, 0, nullptr);
+    shell::mainWindow =
+        CreateWindow("Static", "main", WS_POPUP | WS_VISIBLE, 0, 0, 400, 600, 0, 0, 0, nullptr);
     ASSERT_NE(shell::mainWindow, static_cast<HWND>(0));
     ASSERT_NE(tape_->create(0), static_cast<HWND>(0));
   }

@@ -135,9 +135,9 @@ TEST_F(NumberTest, TimeTextParsesFieldsFromTheRight) {
     const char* text;
     double value;
   } cases[] = {
-      {UNIT_MINUTES, "1:30", 90},       {UNIT_SECONDS, "1:00:00", 3600}, {UNIT_MINUTES, "1:30.5", 90.5},
-      {UNIT_SECONDS, "59", 59},         {UNIT_DAYS, "1:035", 400},       {UNIT_HOURS, "1:001:00", 8784},
-      {UNIT_SECONDS, "", 0},            {UNIT_MINUTES, ":30", 30},
+      {UNIT_MINUTES, "1:30", 90}, {UNIT_SECONDS, "1:00:00", 3600}, {UNIT_MINUTES, "1:30.5", 90.5},
+      {UNIT_SECONDS, "59", 59},   {UNIT_DAYS, "1:035", 400},       {UNIT_HOURS, "1:001:00", 8784},
+      {UNIT_SECONDS, "", 0},      {UNIT_MINUTES, ":30", 30},
   };
   for (const Case& c : cases) {
     TimeFormat format(c.unit);
@@ -233,9 +233,9 @@ TEST_F(NumberTest, ReadRefusesShortAndUnknownRecords) {
   struct Case {
     std::vector<unsigned char> bytes;
   } cases[] = {
-      {{0xF2, 0x00, 0x76, 0x09, 0, 0}},                                  // cut short
-      {{0xF2, 0x00, 0x7B, 0x09, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F}},         // unit 2427
-      {{0xF1, 0x00, 0x76, 0x09, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F}},         // class 241 with a time unit
+      {{0xF2, 0x00, 0x76, 0x09, 0, 0}},                          // cut short
+      {{0xF2, 0x00, 0x7B, 0x09, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F}},  // unit 2427
+      {{0xF1, 0x00, 0x76, 0x09, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F}},  // class 241 with a time unit
   };
   for (const Case& c : cases) {
     std::FILE* file = std::tmpfile();

@@ -39,7 +39,8 @@ TEST_F(HelpCommandTest, EachCommandOpensItsTopicAndTheViewerGoesWithTheCalculato
   struct Case {
     UINT command;
     const char* title;
-  } cases[] = {{92, "Getting Started"}, {93, "Benefits"}, {94, "Procedures"}, {95, "Menu Commands"}, {96, "Keyboard"}};
+  } cases[] = {
+      {92, "Getting Started"}, {93, "Benefits"}, {94, "Procedures"}, {95, "Menu Commands"}, {96, "Keyboard"}};
   for (const Case& c : cases) {
     menuCommand(c.command);
     EXPECT_EQ(shownTitle(), c.title);

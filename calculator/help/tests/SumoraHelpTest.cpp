@@ -18,8 +18,8 @@ TEST(SumoraHelpTest, EveryHelpCommandHasItsTopic) {
     uint32_t context;
     const char* title;
   } cases[] = {
-      {91, "Contents"},  {92, "Getting Started"}, {93, "Benefits"},
-      {94, "Procedures"}, {95, "Menu Commands"},  {96, "Keyboard"},
+      {91, "Contents"},   {92, "Getting Started"}, {93, "Benefits"},
+      {94, "Procedures"}, {95, "Menu Commands"},   {96, "Keyboard"},
   };
   for (const Case& c : cases) {
     const platform::help::Topic* topic = file.find(c.context);

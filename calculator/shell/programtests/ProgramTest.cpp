@@ -16,7 +16,9 @@ using blackbox::Screen;
 
 class ProgramTest : public blackbox::SumoraRun {
  protected:
-  void writeSettings(const std::string& text) { writeFile("drive_c/WINDOWS/sumora.ini", "[Sumora]\r\n" + text); }
+  void writeSettings(const std::string& text) {
+    writeFile("drive_c/WINDOWS/sumora.ini", "[Sumora]\r\n" + text);
+  }
 };
 
 }  // namespace
@@ -33,8 +35,8 @@ TEST_F(ProgramTest, FreshRootOpensAt15WithEveryComponentLaidOut) {
   const blackbox::Units g = blackbox::scriptUnits();
   const int client = g.dialogY(4) + g.dialogY(64) + 2 * g.border + g.dialogY(3) +  // tape
                      4 * (g.dialogY(12) + g.dialogY(3)) +  // memory, statistics, entry line, functions
-                     g.dialogY(23) - g.dialogY(1) + g.dialogY(3) + g.dialogY(12) + g.dialogY(3) + g.dialogY(54) +
-                     g.dialogY(4);
+                     g.dialogY(23) - g.dialogY(1) + g.dialogY(3) + g.dialogY(12) + g.dialogY(3) +
+                     g.dialogY(54) + g.dialogY(4);
   EXPECT_EQ(screen.width, blackbox::outerSize(client).cx);
   EXPECT_EQ(screen.height, blackbox::outerSize(client).cy);
 
@@ -57,8 +59,8 @@ TEST_F(ProgramTest, TypingACalculationShowsItsEntryAndTape) {
   EXPECT_EQ(screens[0].entry, "20");
   EXPECT_EQ(screens[0].runs, (std::vector<std::string>{"2| +", "3| x", "4| =", "20| T"}));
   EXPECT_EQ(screens[1].entry, "20");
-  EXPECT_EQ(screens[1].runs, (std::vector<std::string>{"2| +", "3| x", "4| =", "20| T", "", "20| =", "20| T", "",
-                                                          "20| =", "20| T"}));
+  EXPECT_EQ(screens[1].runs, (std::vector<std::string>{"2| +", "3| x", "4| =", "20| T", "", "20| =", "20| T",
+                                                       "", "20| =", "20| T"}));
 }
 
 TEST_F(ProgramTest, MenuShowsItsItemsAndCheckMarksAndFollowsTheCommands) {
@@ -75,12 +77,11 @@ TEST_F(ProgramTest, MenuShowsItsItemsAndCheckMarksAndFollowsTheCommands) {
     bool checked;
     bool grayed;
   };
-  const Row before[] = {{"&Tape...", true, false},          {"&Number Pad", true, false},
-                        {"As &Needed", true, false},        {"        &2", false, false},
-                        {"&Calculator", true, false},       {"&RPN", false, false},
-                        {"&Negatives Red", true, false},    {"Always On &Top", false, false},
-                        {"Cu&t\tShift+Del", false, true},   {"&Copy Only Numbers", false, true},
-                        {"&Decimal", true, false},          {"&Auto Insert", false, false}};
+  const Row before[] = {
+      {"&Tape...", true, false},           {"&Number Pad", true, false},     {"As &Needed", true, false},
+      {"        &2", false, false},        {"&Calculator", true, false},     {"&RPN", false, false},
+      {"&Negatives Red", true, false},     {"Always On &Top", false, false}, {"Cu&t\tShift+Del", false, true},
+      {"&Copy Only Numbers", false, true}, {"&Decimal", true, false},        {"&Auto Insert", false, false}};
   for (const Row& row : before) {
     const Json* item = screens[0].menuItemAsGiven(row.text);
     ASSERT_NE(item, nullptr) << row.text;
@@ -89,8 +90,11 @@ TEST_F(ProgramTest, MenuShowsItsItemsAndCheckMarksAndFollowsTheCommands) {
   }
 
   const Json& after = screens[1].mainWindow;
-  const Row changed[] = {{"&Number Pad", false, false}, {"As &Needed", false, false}, {"        &2", true, false},
-                         {"&Calculator", false, false}, {"&RPN", true, false}};
+  const Row changed[] = {{"&Number Pad", false, false},
+                         {"As &Needed", false, false},
+                         {"        &2", true, false},
+                         {"&Calculator", false, false},
+                         {"&RPN", true, false}};
   for (const Row& row : changed) {
     const Json* item = screens[1].menuItemAsGiven(row.text);
     ASSERT_NE(item, nullptr) << row.text;
@@ -108,10 +112,11 @@ TEST_F(ProgramTest, SavedSettingsComeBackAtTheNextStart) {
   EXPECT_EQ(screen.mainWindow["children"].items.size(), 7u);  // no tape, no trigonometry bar
   EXPECT_EQ(screen.entry, "7");
 
-  EXPECT_EQ(readFile("drive_c/WINDOWS/sumora.ini"),
-            "[Sumora]\r\nLeft=40\r\nTop=30\r\nTrig=0\r\nHistory=0\r\nDecimals=2\r\nExit Style=1\r\nOnTop=0\r\n"
-            "Syntax=261\r\nRedNegs=1\r\nUnits=241\r\nHistLines=8\r\nStatistics=1\r\nMemory=1\r\nAutoDec=0\r\n"
-            "Finance=1\r\nFunctions=1\r\nNumpad=1\r\n");
+  EXPECT_EQ(
+      readFile("drive_c/WINDOWS/sumora.ini"),
+      "[Sumora]\r\nLeft=40\r\nTop=30\r\nTrig=0\r\nHistory=0\r\nDecimals=2\r\nExit Style=1\r\nOnTop=0\r\n"
+      "Syntax=261\r\nRedNegs=1\r\nUnits=241\r\nHistLines=8\r\nStatistics=1\r\nMemory=1\r\nAutoDec=0\r\n"
+      "Finance=1\r\nFunctions=1\r\nNumpad=1\r\n");
 }
 
 TEST_F(ProgramTest, ScreenshotShowsTheWholeCalculator) {

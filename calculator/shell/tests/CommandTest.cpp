@@ -7,7 +7,8 @@
 
 TEST_F(ShellTest, StartStateOfTheMenusAndTheSystemMenu) {
   start();
-  for (UINT id : {211u, 212u, 213u, 214u, 215u, 216u, 217u, 251u, 261u, 241u, 23u}) EXPECT_TRUE(checked(id)) << id;
+  for (UINT id : {211u, 212u, 213u, 214u, 215u, 216u, 217u, 251u, 261u, 241u, 23u})
+    EXPECT_TRUE(checked(id)) << id;
   for (UINT id : {252u, 262u, 263u, 2421u, 22u, 259u}) EXPECT_FALSE(checked(id)) << id;
   // Nothing selected and an empty clipboard: the selection and paste items are grayed.
   for (UINT id : {31u, 32u, 34u, 361u, 33u, 363u, 364u}) EXPECT_TRUE(grayed(id)) << id;

@@ -22,8 +22,8 @@ TEST(MapKey, TranslatesTheTypedCharactersTheEngineKnowsOtherwise) {
     uint16_t typed;
     uint16_t key;
   };
-  const Row rows[] = {{10, 's'}, {13, '='}, {'*', 'x'}, {',', '.'}, {';', ':'}, {'p', '%'},
-                      {'7', '7'}, {'x', 'x'}, {'s', 's'}, {'P', 'P'}, {27, 27},  {8, 8}};
+  const Row rows[] = {{10, 's'},  {13, '='},  {'*', 'x'}, {',', '.'}, {';', ':'}, {'p', '%'},
+                      {'7', '7'}, {'x', 'x'}, {'s', 's'}, {'P', 'P'}, {27, 27},   {8, 8}};
   for (const Row& row : rows) EXPECT_EQ(CalculatorWindow::mapKey(row.typed), row.key) << row.typed;
 }
 
@@ -31,7 +31,9 @@ TEST_F(ShellTest, TypedCharactersReachTheEngineTranslated) {
   start();
   type("6*7\r");
   EXPECT_EQ(entry(), "42");
-  type("\x1b" "1,5");
+  type(
+      "\x1b"
+      "1,5");
   EXPECT_EQ(entry(), "1.5");  // ',' is the point
   display->clearBeeps();
   type(";");
@@ -195,7 +197,8 @@ TEST_F(ShellTest, AcceleratorsGiveTheirCommands) {
 
   // Nothing changes state for good: the lock keeps the commands from acting.
   SendMessage(main(), WM_COMMAND, LOCK_COMMAND, MAKELPARAM(1, 0));
-  for (UINT id : {31u, 32u, 33u, 34u, 361u, 363u, 364u}) EnableMenuItem(shell::menuBar, id, MF_BYCOMMAND | MF_ENABLED);
+  for (UINT id : {31u, 32u, 33u, 34u, 361u, 363u, 364u})
+    EnableMenuItem(shell::menuBar, id, MF_BYCOMMAND | MF_ENABLED);
   struct Row {
     UINT modifier;  // VK_SHIFT, VK_CONTROL or 0
     bool alt;
@@ -204,13 +207,27 @@ TEST_F(ShellTest, AcceleratorsGiveTheirCommands) {
     UINT command;
   };
   const Row rows[] = {
-      {VK_SHIFT, false, VK_DELETE, 0, 31},   {VK_CONTROL, false, 'X', 24, 31},    {VK_CONTROL, false, VK_INSERT, 0, 32},
-      {VK_CONTROL, false, 'C', 3, 32},       {VK_SHIFT, false, VK_INSERT, 0, 33}, {VK_CONTROL, false, 'V', 22, 33},
-      {VK_CONTROL, false, VK_DELETE, 0, 34}, {0, false, VK_INSERT, 0, 35},        {VK_CONTROL, false, 'U', 21, 364},
-      {0, true, VK_INSERT, 0, 362},          {0, false, VK_DELETE, 0, 365},       {0, true, 'S', 's', 1001},
-      {0, true, 'O', 'o', 1002},             {0, true, 'T', 't', 1003},           {0, true, 'D', 'd', 1004},
-      {0, true, 'R', 'r', 1005},             {0, true, 'P', 'p', 1006},           {0, true, 'L', 'l', 1007},
-      {0, true, 'I', 'i', 1008},             {0, true, 'Y', 'y', 1009},           {0, false, VK_F1, 0, 91},
+      {VK_SHIFT, false, VK_DELETE, 0, 31},
+      {VK_CONTROL, false, 'X', 24, 31},
+      {VK_CONTROL, false, VK_INSERT, 0, 32},
+      {VK_CONTROL, false, 'C', 3, 32},
+      {VK_SHIFT, false, VK_INSERT, 0, 33},
+      {VK_CONTROL, false, 'V', 22, 33},
+      {VK_CONTROL, false, VK_DELETE, 0, 34},
+      {0, false, VK_INSERT, 0, 35},
+      {VK_CONTROL, false, 'U', 21, 364},
+      {0, true, VK_INSERT, 0, 362},
+      {0, false, VK_DELETE, 0, 365},
+      {0, true, 'S', 's', 1001},
+      {0, true, 'O', 'o', 1002},
+      {0, true, 'T', 't', 1003},
+      {0, true, 'D', 'd', 1004},
+      {0, true, 'R', 'r', 1005},
+      {0, true, 'P', 'p', 1006},
+      {0, true, 'L', 'l', 1007},
+      {0, true, 'I', 'i', 1008},
+      {0, true, 'Y', 'y', 1009},
+      {0, false, VK_F1, 0, 91},
   };
   for (const Row& row : rows) {
     commandsSeen.clear();

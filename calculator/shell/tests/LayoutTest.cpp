@@ -63,8 +63,9 @@ TEST_F(ShellTest, WithEverythingHiddenOnlyTheEntryLineRemains) {
   start();
   EXPECT_EQ(client().bottom, dialogY(4) + dialogY(12) + dialogY(4));
   EXPECT_EQ(window->entryLine().y(), dialogY(4));
-  for (Component* bar : {static_cast<Component*>(&window->tape()), static_cast<Component*>(&window->trigBar()),
-                         static_cast<Component*>(&window->numberPadBar())})
+  for (Component* bar :
+       {static_cast<Component*>(&window->tape()), static_cast<Component*>(&window->trigBar()),
+        static_cast<Component*>(&window->numberPadBar())})
     EXPECT_EQ(bar->handle(), 0u);
   for (UINT id : {211u, 212u, 213u, 214u, 215u, 216u, 217u}) EXPECT_FALSE(checked(id)) << id;
 }
@@ -114,7 +115,8 @@ TEST_F(ShellTest, DraggingBelowOneTapeLineHidesTheTapeAndEnlargingShowsIt) {
   EXPECT_EQ(window->memoryBar().y(), dialogY(4));
 
   // Room for twelve lines and a bit: the tape comes back with twelve.
-  const int outer = window->minTrackHeight() + dialogY(3) + Tape::listHeight(0) + 12 * lineHeight + lineHeight / 2;
+  const int outer =
+      window->minTrackHeight() + dialogY(3) + Tape::listHeight(0) + 12 * lineHeight + lineHeight / 2;
   display->feedFrame(main(), RECT{full.left, full.top, full.right, full.top + outer});
   pump();
   EXPECT_TRUE(window->tape().visible());

@@ -63,15 +63,18 @@ TEST_F(ResourcesTest, MenuLoadsWithEveryItemInItsPlace) {
             "&Number Pad/217\n");
   HMENU decimals = GetSubMenu(configure, 1);
   EXPECT_EQ(describe(decimals), "&Number/popup\n&Auto Insert/259\n");
-  EXPECT_EQ(describe(GetSubMenu(decimals, 0)),
-            "As &Needed/251\n        &0/252\n        &1/253\n        &2/254\n        &3/255\n        &4/256\n");
+  EXPECT_EQ(
+      describe(GetSubMenu(decimals, 0)),
+      "As &Needed/251\n        &0/252\n        &1/253\n        &2/254\n        &3/255\n        &4/256\n");
   EXPECT_EQ(describe(GetSubMenu(configure, 2)), "&Calculator/261\n&Sumora/262\n&RPN/263\n");
   HMENU units = GetSubMenu(configure, 3);
   EXPECT_EQ(describe(units), "&Decimal/241\n&Time/popup\n");
-  EXPECT_EQ(describe(GetSubMenu(units, 1)), "&Seconds/2421\n&Minutes/2422\n&Hours/2423\n&Days/2424\n&Years/2425\n");
-  EXPECT_EQ(describe(GetSubMenu(bar, 3)),
-            "&Getting Started.../92\n&Benefits.../93\n&Procedures.../94\n&Menu Commands.../95\n&Keyboard.../96\n-\n"
-            "&About.../99\n");
+  EXPECT_EQ(describe(GetSubMenu(units, 1)),
+            "&Seconds/2421\n&Minutes/2422\n&Hours/2423\n&Days/2424\n&Years/2425\n");
+  EXPECT_EQ(
+      describe(GetSubMenu(bar, 3)),
+      "&Getting Started.../92\n&Benefits.../93\n&Procedures.../94\n&Menu Commands.../95\n&Keyboard.../96\n-\n"
+      "&About.../99\n");
   DestroyMenu(bar);
 }
 
@@ -117,11 +120,11 @@ TEST_F(ResourcesTest, BarButtonsCarryTheKeyCodesOfTheirCaptions) {
     const char* caption;
   };
   const Row rows[] = {
-      {"NUMPAD", 126, "+/-"}, {"NUMPAD", 120, "x"},  {"NUMPAD", 12, "CE"},   {"NUMPAD", 27, "C"},
-      {"NUMPAD", 8, "<-"},    {"NUMPAD", 115, "S"},  {"NUMPAD", 46, "."},    {"NUMPAD", 61, "="},
-      {"MEMBAR", 83, "MS"},   {"MEMBAR", 82, "MR"},  {"MEMBAR", 67, "MC"},   {"MEMBAR", 65, "M+"},
-      {"STATBAR", 109, "Su&m"}, {"STATBAR", 117, "Use"}, {"FUNCBAR", 94, "X^Y"}, {"FUNCBAR", 113, "S&qrt"},
-      {"FINBAR", 68, "Dflt"}, {"FINBAR", 73, "Inv"}, {"TRIGBAR", 1009, "H&yp"}, {"TRIGBAR", 1007, "Ln"},
+      {"NUMPAD", 126, "+/-"},   {"NUMPAD", 120, "x"},    {"NUMPAD", 12, "CE"},      {"NUMPAD", 27, "C"},
+      {"NUMPAD", 8, "<-"},      {"NUMPAD", 115, "S"},    {"NUMPAD", 46, "."},       {"NUMPAD", 61, "="},
+      {"MEMBAR", 83, "MS"},     {"MEMBAR", 82, "MR"},    {"MEMBAR", 67, "MC"},      {"MEMBAR", 65, "M+"},
+      {"STATBAR", 109, "Su&m"}, {"STATBAR", 117, "Use"}, {"FUNCBAR", 94, "X^Y"},    {"FUNCBAR", 113, "S&qrt"},
+      {"FINBAR", 68, "Dflt"},   {"FINBAR", 73, "Inv"},   {"TRIGBAR", 1009, "H&yp"}, {"TRIGBAR", 1007, "Ln"},
   };
   for (const Row& row : rows) {
     const DLGTEMPLATE* bar = platform::findDialogTemplate(row.bar);

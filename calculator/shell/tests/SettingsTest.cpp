@@ -44,10 +44,11 @@ TEST_F(ShellTest, SaveSettingsWritesEveryKeyAndTheNextStartReadsThemBack) {
   menuCommand(259);
   SetWindowPos(main(), 0, 40, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   menuCommand(29);
-  EXPECT_EQ(settingsText(root),
-            "[Sumora]\r\nLeft=40\r\nTop=60\r\nOnTop=0\r\nSyntax=263\r\nRedNegs=0\r\nDecimals=3\r\nUnits=2423\r\n"
-            "History=1\r\nHistLines=8\r\nExit Style=2\r\nStatistics=1\r\nMemory=1\r\nAutoDec=1\r\nFinance=1\r\n"
-            "Functions=1\r\nTrig=0\r\nNumpad=1\r\n");
+  EXPECT_EQ(
+      settingsText(root),
+      "[Sumora]\r\nLeft=40\r\nTop=60\r\nOnTop=0\r\nSyntax=263\r\nRedNegs=0\r\nDecimals=3\r\nUnits=2423\r\n"
+      "History=1\r\nHistLines=8\r\nExit Style=2\r\nStatistics=1\r\nMemory=1\r\nAutoDec=1\r\nFinance=1\r\n"
+      "Functions=1\r\nTrig=0\r\nNumpad=1\r\n");
 
   restart();
   EXPECT_EQ(frame().left, 40);
@@ -112,9 +113,13 @@ TEST_F(ShellTest, InternationalChangesRefreshOnlyForTheIntlSection) {
   EXPECT_EQ(decimalButton(), ",");
   EXPECT_EQ(entry(), "1.234,5");
   // Typing either character still enters the point; the display shows the new one.
-  type("\x1b" "2,5");
+  type(
+      "\x1b"
+      "2,5");
   EXPECT_EQ(entry(), "2,5");
-  type("\x1b" "3.25");
+  type(
+      "\x1b"
+      "3.25");
   EXPECT_EQ(entry(), "3,25");
 
   // A later number pad takes the character at its creation.

@@ -47,8 +47,9 @@ class ShellTest : public testing::Test {
   void TearDown() override {
     window.reset();
     shell::resetState();
-    nftw(root.c_str(), [](const char* path, const struct stat*, int, FTW*) { return remove(path); }, 16,
-         FTW_DEPTH | FTW_PHYS);
+    nftw(
+        root.c_str(), [](const char* path, const struct stat*, int, FTW*) { return remove(path); }, 16,
+        FTW_DEPTH | FTW_PHYS);
     unsetenv("SUMORA_ROOT");
   }
 
@@ -136,7 +137,8 @@ class ShellTest : public testing::Test {
     RECT r{};
     GetWindowRect(child, &r);
     RECT outer = frame();
-    display->feedClick(main(), POINT{(r.left + r.right) / 2 - outer.left, (r.top + r.bottom) / 2 - outer.top});
+    display->feedClick(main(),
+                       POINT{(r.left + r.right) / 2 - outer.left, (r.top + r.bottom) / 2 - outer.top});
     pump();
   }
 

@@ -15,7 +15,8 @@ struct Call {
   double value;
   std::string op;  // the operator's first character, "" for none, "\n" for a blank line
   bool operator==(const Call& other) const {
-    return op == other.op && (value == other.value || std::fabs(value - other.value) < 1e-9 * std::fabs(other.value));
+    return op == other.op &&
+           (value == other.value || std::fabs(value - other.value) < 1e-9 * std::fabs(other.value));
   }
 };
 
@@ -108,8 +109,16 @@ TEST_F(PasteTextTest, UserSeparatorsOutsideTheNumberCharacters) {
     const char* text;
     std::vector<Call> calls;
   } cases[] = {
-      {',', '\xb7', "\xb7" "5", {{0.5, ""}}},
-      {',', '\xb7', "3\xb7" "25+1", {{3.25, "+"}, {1, ""}}},
+      {',',
+       '\xb7',
+       "\xb7"
+       "5",
+       {{0.5, ""}}},
+      {',',
+       '\xb7',
+       "3\xb7"
+       "25+1",
+       {{3.25, "+"}, {1, ""}}},
       {'\'', '.', "1'234.50 x 2", {{1234.5, "x"}, {2, ""}}},
       {' ', ',', "12 345,50", {{12345.5, ""}}},
       {' ', ',', "Total 5 ", {{5, ""}}},

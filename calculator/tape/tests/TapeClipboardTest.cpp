@@ -90,8 +90,10 @@ TEST_F(TapeClipboardTest, CopyPutsTextAndRtfOfTheSelectedLines) {
     std::string text;
     std::string rich;
   } cases[] = {
-      {menu_id::COPY, -1, "12.00\t +\r\n12.00\t T\r\n", std::string(HEADER) + "\\tab 12.00\\tab  +\\line \\tab 12.00\\tab  T\\par }"},
-      {menu_id::COPY_NUMBERS, -1, "12.00\r\n12.00\r\n", std::string(HEADER) + "\\tab 12.00\\line \\tab 12.00\\par }"},
+      {menu_id::COPY, -1, "12.00\t +\r\n12.00\t T\r\n",
+       std::string(HEADER) + "\\tab 12.00\\tab  +\\line \\tab 12.00\\tab  T\\par }"},
+      {menu_id::COPY_NUMBERS, -1, "12.00\r\n12.00\r\n",
+       std::string(HEADER) + "\\tab 12.00\\line \\tab 12.00\\par }"},
       {menu_id::COPY_NUMBERS, 1, "12.00", std::string(HEADER) + "\\tab 12.00\\par }"},
       {menu_id::COPY, 0, "12.00\t +\r\n", std::string(HEADER) + "\\tab 12.00\\tab  +\\par }"},
   };
@@ -116,7 +118,8 @@ TEST_F(TapeClipboardTest, ABlankLineIsAnEmptyLineAndABareLine) {
   selectAll();
   menuCommand(menu_id::COPY);
   EXPECT_EQ(clipboard(CF_TEXT), "12.00\t +\r\n\r\n12.00\t T\r\n");
-  EXPECT_EQ(clipboard(rtf()), std::string(HEADER) + "\\tab 12.00\\tab  +\\line \\line \\tab 12.00\\tab  T\\par }");
+  EXPECT_EQ(clipboard(rtf()),
+            std::string(HEADER) + "\\tab 12.00\\tab  +\\line \\line \\tab 12.00\\tab  T\\par }");
 }
 
 TEST_F(TapeClipboardTest, CutCopiesThenDeletes) {

@@ -4,10 +4,10 @@
 
 #include <csignal>
 
+#include <sys/stat.h>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
 
 #include "calculator/tape/tests/TapeFixture.h"
 
@@ -101,7 +101,8 @@ TEST_F(TapeFileTest, AFullTapeSavesTo2413BytesAndLoadsBackLineForLine) {
   showTape();
   for (int i = 0; i < 150; ++i) {
     shell::currentUnit = i % 3 == 0 ? UNIT_MINUTES : DECIMAL_UNIT;
-    tape->addLine(std::make_unique<TapeLine>(i * 1.5 - 40, i % 2 ? '-' : '+', i % 5 == 0 ? '%' : 0, i % 5 == 0 ? '-' : ' '));
+    tape->addLine(std::make_unique<TapeLine>(i * 1.5 - 40, i % 2 ? '-' : '+', i % 5 == 0 ? '%' : 0,
+                                             i % 5 == 0 ? '-' : ' '));
   }
   shell::currentUnit = DECIMAL_UNIT;
   const std::vector<DrawnLine> before = kept();
@@ -190,7 +191,8 @@ TEST_F(TapeFileTest, ARefusedFileLeavesTheTapeAsItWas) {
     EXPECT_EQ(shown(), before) << c.name;
     EXPECT_TRUE(tape->file().modified()) << c.name;
     EXPECT_EQ(lastTape(), "C:\\WINDOWS\\KEEP.SR") << c.name;
-    EXPECT_STREQ(tape->file().name(), "C:\\WINDOWS\\KEEP.SR") << c.name << ": a Save must not overwrite the refused file";
+    EXPECT_STREQ(tape->file().name(), "C:\\WINDOWS\\KEEP.SR")
+        << c.name << ": a Save must not overwrite the refused file";
   }
 }
 
@@ -278,7 +280,8 @@ TEST_F(TapeFileTest, AFailedWriteIsReportedAndTheOldFileStaysWhole) {
   add(1, '+');
   display->queueMessageBoxAnswer(IDOK);  // "File already exists -- overwrite?"
   EXPECT_EQ(tape->save(), -1);
-  ASSERT_EQ(boxTexts(), (std::vector<std::string>{"File already exists -- overwrite?", "Could not write file!"}));
+  ASSERT_EQ(boxTexts(),
+            (std::vector<std::string>{"File already exists -- overwrite?", "Could not write file!"}));
   EXPECT_EQ(display->messageBoxes()[1].caption, "C:\\WINDOWS\\BUSY.SR");
   EXPECT_EQ(display->messageBoxes()[1].style, static_cast<UINT>(MB_ICONEXCLAMATION));
   EXPECT_TRUE(std::filesystem::is_directory(linuxPath("WINDOWS/BUSY.SR")));
@@ -303,7 +306,8 @@ TEST_F(TapeFileTest, AWriteThatFailsPartWayIsReportedAndTheOldFileStaysWhole) {
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previousHandler);
   EXPECT_EQ(result, -1);
-  EXPECT_EQ(boxTexts(), (std::vector<std::string>{"File already exists -- overwrite?", "Could not write file!"}));
+  EXPECT_EQ(boxTexts(),
+            (std::vector<std::string>{"File already exists -- overwrite?", "Could not write file!"}));
   EXPECT_EQ(readFile(linuxPath("WINDOWS/FULL.SR")), (Bytes{'o', 'l', 'd'}));
   EXPECT_TRUE(tape->file().modified());
   EXPECT_EQ(lastTape(), "(none)");
@@ -318,7 +322,8 @@ TEST_F(TapeFileTest, AReadOnlyFolderIsReportedAndTheOldFileStaysWhole) {
   add(1, '+');
   display->queueMessageBoxAnswer(IDOK);
   EXPECT_EQ(tape->save(), -1);
-  EXPECT_EQ(boxTexts(), (std::vector<std::string>{"File already exists -- overwrite?", "Could not open file!"}));
+  EXPECT_EQ(boxTexts(),
+            (std::vector<std::string>{"File already exists -- overwrite?", "Could not open file!"}));
   EXPECT_EQ(readFile(linuxPath("LOCKED/TAPE.SR")), (Bytes{'o', 'l', 'd'}));
   EXPECT_TRUE(tape->file().modified());
   chmod(linuxPath("LOCKED").c_str(), 0755);

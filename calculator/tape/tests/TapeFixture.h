@@ -85,8 +85,9 @@ class TapeFixture : public ::testing::Test {
     AppendMenu(components, MF_STRING, menu_id::TAPE, "&Tape...");
     AppendMenu(menu, MF_POPUP, static_cast<UINT_PTR>(edit), "&Edit");
     AppendMenu(menu, MF_POPUP, static_cast<UINT_PTR>(components), "&Configure");
-    shell::mainWindow = CreateWindow("TapeTestHost", "Maevo's Sumora", WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 15, 15,
-                                     400, 400, 0, menu, instanceHandle, nullptr);
+    shell::mainWindow =
+        CreateWindow("TapeTestHost", "Maevo's Sumora", WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 15, 15, 400,
+                     400, 0, menu, instanceHandle, nullptr);
     ASSERT_NE(shell::mainWindow, 0u);
     shell::menuBar = GetMenu(shell::mainWindow);
     ShowWindow(shell::mainWindow, SW_SHOW);
@@ -156,11 +157,14 @@ class TapeFixture : public ::testing::Test {
   // The tape's own lines, drawn the same way.
   std::vector<DrawnLine> kept() const {
     std::vector<DrawnLine> lines;
-    for (const LineNode* node = tape->lines().firstNode(); node; node = node->next) lines.push_back(draw(*node->item));
+    for (const LineNode* node = tape->lines().firstNode(); node; node = node->next)
+      lines.push_back(draw(*node->item));
     return lines;
   }
 
-  bool itemEnabled(UINT id) const { return (GetMenuState(shell::menuBar, id, MF_BYCOMMAND) & MF_GRAYED) == 0; }
+  bool itemEnabled(UINT id) const {
+    return (GetMenuState(shell::menuBar, id, MF_BYCOMMAND) & MF_GRAYED) == 0;
+  }
   bool selectionItemsEnabled() const {
     const bool cut = itemEnabled(menu_id::CUT);
     EXPECT_EQ(itemEnabled(menu_id::COPY), cut);
@@ -168,7 +172,9 @@ class TapeFixture : public ::testing::Test {
     EXPECT_EQ(itemEnabled(menu_id::COPY_NUMBERS), cut);
     return cut;
   }
-  bool tapeChecked() const { return (GetMenuState(shell::menuBar, menu_id::TAPE, MF_BYCOMMAND) & MF_CHECKED) != 0; }
+  bool tapeChecked() const {
+    return (GetMenuState(shell::menuBar, menu_id::TAPE, MF_BYCOMMAND) & MF_CHECKED) != 0;
+  }
 
   std::string linuxPath(const std::string& underDriveC) const { return root + "/drive_c/" + underDriveC; }
 
@@ -249,7 +255,9 @@ inline void expectDialogSteps(std::vector<std::function<void(HWND)>> steps) {
   SetTimer(0, 0, 10, runDialogStep);
 }
 
-inline DrawnLine line(const char* text, const char* column, bool red = false) { return {text, column, red}; }
+inline DrawnLine line(const char* text, const char* column, bool red = false) {
+  return {text, column, red};
+}
 inline const DrawnLine blank{};
 
 }  // namespace tapetest

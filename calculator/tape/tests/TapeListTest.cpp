@@ -22,9 +22,11 @@ TEST_F(TapeListTest, ATotalIsFollowedByOneBlankLineBeforeTheNextNonBlankLine) {
     std::vector<DrawnLine> expected;
   };
   const Case cases[] = {
-      {"gap before the next entry", {{5, '+', 0}, {5, '=', 'T'}, {3, '+', 0}},
+      {"gap before the next entry",
+       {{5, '+', 0}, {5, '=', 'T'}, {3, '+', 0}},
        {line("5", " +"), line("5", " T"), blank, line("3", " +")}},
-      {"a blank line after a total gets no extra blank", {{5, '=', 'T'}, {0, 10, 0}, {3, '+', 0}},
+      {"a blank line after a total gets no extra blank",
+       {{5, '=', 'T'}, {0, 10, 0}, {3, '+', 0}},
        {line("5", " T"), blank, line("3", " +")}},
       {"two totals in a row", {{5, '=', 'T'}, {6, '=', 'T'}}, {line("5", " T"), blank, line("6", " T")}},
       {"no total, no gap", {{1, '+', 0}, {2, '-', 0}}, {line("1", " +"), line("2", " -")}},
@@ -232,7 +234,8 @@ TEST_F(TapeListTest, SelectAllAndTabSelectLinesAndEnableTheSelectionItems) {
   LineList all;
   EXPECT_EQ(tape->selectedLines(all), 4);
   std::string order;
-  for (TapeLine* l = all.select(LineList::First); l; l = all.select(LineList::Next)) order += l->number.text();
+  for (TapeLine* l = all.select(LineList::First); l; l = all.select(LineList::Next))
+    order += l->number.text();
   EXPECT_EQ(order, "1234");
 }
 

@@ -101,7 +101,8 @@ TEST_F(TapePrintTest, ANewPageStartsWhenTheNextLineWouldPassTheLimit) {
   EXPECT_EQ(pages[0].back(), std::to_string(firstPage) + ".00 +");
   ASSERT_EQ(pages[1].size(), static_cast<size_t>(laterPage));
   EXPECT_EQ(pages[1].front(), std::to_string(firstPage + 1) + ".00 +");
-  EXPECT_EQ(pages[2], (Page{std::to_string(total - 2) + ".00 +", std::to_string(total - 1) + ".00 +", std::to_string(total) + ".00 +"}));
+  EXPECT_EQ(pages[2], (Page{std::to_string(total - 2) + ".00 +", std::to_string(total - 1) + ".00 +",
+                            std::to_string(total) + ".00 +"}));
 }
 
 TEST_F(TapePrintTest, NoPrinterIsTold) {

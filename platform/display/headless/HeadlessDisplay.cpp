@@ -31,17 +31,22 @@ RECT screenFromEnvironment() {
 int defaultAnswer(UINT style) {
   int button = 0;
   switch (style & MB_DEFMASK) {
-    case MB_DEFBUTTON2: button = 1; break;
-    case MB_DEFBUTTON3: button = 2; break;
-    default: break;
+    case MB_DEFBUTTON2:
+      button = 1;
+      break;
+    case MB_DEFBUTTON3:
+      button = 2;
+      break;
+    default:
+      break;
   }
   static const int buttons[][3] = {
-      {IDOK, IDOK, IDOK},               // MB_OK
-      {IDOK, IDCANCEL, IDOK},           // MB_OKCANCEL
-      {IDABORT, IDRETRY, IDIGNORE},     // MB_ABORTRETRYIGNORE
-      {IDYES, IDNO, IDCANCEL},          // MB_YESNOCANCEL
-      {IDYES, IDNO, IDYES},             // MB_YESNO
-      {IDRETRY, IDCANCEL, IDRETRY},     // MB_RETRYCANCEL
+      {IDOK, IDOK, IDOK},            // MB_OK
+      {IDOK, IDCANCEL, IDOK},        // MB_OKCANCEL
+      {IDABORT, IDRETRY, IDIGNORE},  // MB_ABORTRETRYIGNORE
+      {IDYES, IDNO, IDCANCEL},       // MB_YESNOCANCEL
+      {IDYES, IDNO, IDYES},          // MB_YESNO
+      {IDRETRY, IDCANCEL, IDRETRY},  // MB_RETRYCANCEL
   };
   UINT type = style & MB_TYPEMASK;
   if (type > MB_RETRYCANCEL) return IDOK;
@@ -69,9 +74,13 @@ FrameMetrics HeadlessDisplay::frameMetrics() const {
   return metrics;
 }
 
-void HeadlessDisplay::windowCreated(const TopLevelWindow& window) { windows_[window.handle].info = window; }
+void HeadlessDisplay::windowCreated(const TopLevelWindow& window) {
+  windows_[window.handle].info = window;
+}
 
-void HeadlessDisplay::windowChanged(const TopLevelWindow& window) { windows_[window.handle].info = window; }
+void HeadlessDisplay::windowChanged(const TopLevelWindow& window) {
+  windows_[window.handle].info = window;
+}
 
 void HeadlessDisplay::windowDestroyed(HWND window) {
   auto found = windows_.find(window);
@@ -184,7 +193,8 @@ cairo_surface_t* HeadlessDisplay::composeScreen() const {
   cairo_surface_t* screen = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   cairo_t* cr = cairo_create(screen);
   COLORREF desktop = GetSysColor(COLOR_BACKGROUND);
-  cairo_set_source_rgb(cr, GetRValue(desktop) / 255.0, GetGValue(desktop) / 255.0, GetBValue(desktop) / 255.0);
+  cairo_set_source_rgb(cr, GetRValue(desktop) / 255.0, GetGValue(desktop) / 255.0,
+                       GetBValue(desktop) / 255.0);
   cairo_paint(cr);
   // Back to front: the window manager's z-order, front first.
   std::vector<HWND> order;

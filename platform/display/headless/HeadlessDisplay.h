@@ -3,8 +3,6 @@
 // script display feed it input; it never waits for a person and shows nothing on a screen.
 #pragma once
 
-
-
 #include <deque>
 #include <functional>
 #include <map>
@@ -17,7 +15,7 @@ namespace platform {
 
 struct RecordedMessageBox {
   HWND owner = 0;
-  std::string text;     // as the program gave it (code page)
+  std::string text;  // as the program gave it (code page)
   std::string caption;
   UINT style = 0;
   int answer = 0;

@@ -34,7 +34,9 @@ void JsonWriter::key(std::string_view name) {
   first_ = false;
 }
 
-void JsonWriter::string(std::string_view codePageText) { utf8(ansiToUtf8(codePageText)); }
+void JsonWriter::string(std::string_view codePageText) {
+  utf8(ansiToUtf8(codePageText));
+}
 
 void JsonWriter::utf8(std::string_view text) {
   separate();
@@ -45,11 +47,21 @@ void JsonWriter::quoted(std::string_view text) {
   out_ += '"';
   for (unsigned char c : text) {
     switch (c) {
-      case '"': out_ += "\\\""; break;
-      case '\\': out_ += "\\\\"; break;
-      case '\n': out_ += "\\n"; break;
-      case '\r': out_ += "\\r"; break;
-      case '\t': out_ += "\\t"; break;
+      case '"':
+        out_ += "\\\"";
+        break;
+      case '\\':
+        out_ += "\\\\";
+        break;
+      case '\n':
+        out_ += "\\n";
+        break;
+      case '\r':
+        out_ += "\\r";
+        break;
+      case '\t':
+        out_ += "\\t";
+        break;
       default:
         if (c < 0x20 || c == 0x7F) {
           char escaped[8];

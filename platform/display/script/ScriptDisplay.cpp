@@ -226,7 +226,8 @@ bool ScriptDisplay::execute(const script::ScriptCommand& command) {
       }
       RECT frame{};
       GetWindowRect(window, &frame);
-      feedFrame(window, RECT{frame.left, frame.top, frame.left + command.numbers[0], frame.top + command.numbers[1]});
+      feedFrame(window,
+                RECT{frame.left, frame.top, frame.left + command.numbers[0], frame.top + command.numbers[1]});
       return true;
     }
     case CommandKind::Answer:
@@ -325,7 +326,8 @@ bool ScriptDisplay::chooseMenu(const std::string& path) {
     const menus::Menu* current = menus::findMenu(menu);
     int found = -1;
     for (size_t i = 0; current && i < current->items.size(); ++i)
-      if (!current->items[i].separator() && sameTextIgnoringCase(menus::pathName(current->items[i]), names[level]))
+      if (!current->items[i].separator() &&
+          sameTextIgnoringCase(menus::pathName(current->items[i]), names[level]))
         found = static_cast<int>(i);
     walked += (level ? "/" : "") + names[level];
     if (found < 0) {
@@ -352,7 +354,8 @@ bool ScriptDisplay::chooseMenu(const std::string& path) {
     if (level > 0)
       while (first < found && current->items[static_cast<size_t>(first)].separator()) ++first;
     for (int i = first + 1; i <= found; ++i)
-      if (!current->items[static_cast<size_t>(i)].separator()) keys.push_back(level == 0 ? VK_RIGHT : VK_DOWN);
+      if (!current->items[static_cast<size_t>(i)].separator())
+        keys.push_back(level == 0 ? VK_RIGHT : VK_DOWN);
     if (item.popup) keys.push_back(level == 0 ? VK_DOWN : VK_RIGHT);
     menu = item.popup;
   }
@@ -414,11 +417,14 @@ bool ScriptDisplay::selectItems(const std::vector<int>& indexes) {
   // The clicks of one command are on different items, so only the first needs the pause.
   separateFromLastClick();
   // One click a pump: each click may scroll the list, so the next item's place is found after.
-  steps_.push_back([this, list, wanted, control, multiple, count]() { selectStep(list, wanted, control, multiple, 2 * count + 2); });
+  steps_.push_back([this, list, wanted, control, multiple, count]() {
+    selectStep(list, wanted, control, multiple, 2 * count + 2);
+  });
   return true;
 }
 
-void ScriptDisplay::selectStep(HWND list, const std::set<int>& wanted, bool control, bool multiple, int budget) {
+void ScriptDisplay::selectStep(HWND list, const std::set<int>& wanted, bool control, bool multiple,
+                               int budget) {
   if (!IsWindow(list) || budget <= 0) return;
   int total = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
   for (int i = 0; i < total; ++i) {
@@ -434,7 +440,9 @@ void ScriptDisplay::selectStep(HWND list, const std::set<int>& wanted, bool cont
     feedMouse(top, WM_LBUTTONDOWN, point, keys | MK_LBUTTON);
     feedMouse(top, WM_LBUTTONUP, point, keys);
     if (control) feedKey(top, false, VK_CONTROL, false);
-    steps_.push_front([this, list, wanted, control, multiple, budget]() { selectStep(list, wanted, control, multiple, budget - 1); });
+    steps_.push_front([this, list, wanted, control, multiple, budget]() {
+      selectStep(list, wanted, control, multiple, budget - 1);
+    });
     return;
   }
 }

@@ -18,14 +18,17 @@ struct NamedKey {
 };
 
 const NamedKey kNamedKeys[] = {
-    {"Enter", VK_RETURN, '\r'},   {"Return", VK_RETURN, '\r'}, {"Esc", VK_ESCAPE, 27},
-    {"Escape", VK_ESCAPE, 27},    {"Tab", VK_TAB, '\t'},       {"Backspace", VK_BACK, 8},
-    {"Delete", VK_DELETE, 0},     {"Del", VK_DELETE, 0},       {"Insert", VK_INSERT, 0},
-    {"Ins", VK_INSERT, 0},        {"Up", VK_UP, 0},            {"Down", VK_DOWN, 0},
-    {"Left", VK_LEFT, 0},         {"Right", VK_RIGHT, 0},      {"Home", VK_HOME, 0},
-    {"End", VK_END, 0},           {"PageUp", VK_PRIOR, 0},     {"PageDown", VK_NEXT, 0},
-    {"Space", VK_SPACE, ' '},     {"Alt", VK_MENU, 0},         {"Shift", VK_SHIFT, 0},
-    {"Ctrl", VK_CONTROL, 0},
+    {"Enter", VK_RETURN, '\r'}, {"Return", VK_RETURN, '\r'},
+    {"Esc", VK_ESCAPE, 27},     {"Escape", VK_ESCAPE, 27},
+    {"Tab", VK_TAB, '\t'},      {"Backspace", VK_BACK, 8},
+    {"Delete", VK_DELETE, 0},   {"Del", VK_DELETE, 0},
+    {"Insert", VK_INSERT, 0},   {"Ins", VK_INSERT, 0},
+    {"Up", VK_UP, 0},           {"Down", VK_DOWN, 0},
+    {"Left", VK_LEFT, 0},       {"Right", VK_RIGHT, 0},
+    {"Home", VK_HOME, 0},       {"End", VK_END, 0},
+    {"PageUp", VK_PRIOR, 0},    {"PageDown", VK_NEXT, 0},
+    {"Space", VK_SPACE, ' '},   {"Alt", VK_MENU, 0},
+    {"Shift", VK_SHIFT, 0},     {"Ctrl", VK_CONTROL, 0},
 };
 
 // Keys of a US keyboard that type punctuation: the character unshifted and shifted.
@@ -35,8 +38,9 @@ struct PunctuationKey {
   char shifted;
 };
 const PunctuationKey kPunctuation[] = {
-    {0xBA, ';', ':'}, {0xBB, '=', '+'}, {0xBC, ',', '<'},  {0xBD, '-', '_'}, {0xBE, '.', '>'}, {0xBF, '/', '?'},
-    {0xC0, '`', '~'}, {0xDB, '[', '{'}, {0xDC, '\\', '|'}, {0xDD, ']', '}'}, {0xDE, '\'', '"'},
+    {0xBA, ';', ':'},  {0xBB, '=', '+'}, {0xBC, ',', '<'},  {0xBD, '-', '_'},
+    {0xBE, '.', '>'},  {0xBF, '/', '?'}, {0xC0, '`', '~'},  {0xDB, '[', '{'},
+    {0xDC, '\\', '|'}, {0xDD, ']', '}'}, {0xDE, '\'', '"'},
 };
 const char kShiftedDigits[] = ")!@#$%^&*(";
 
@@ -102,7 +106,8 @@ bool keyForCharacter(BYTE character, KeyName* key) {
       return true;
     }
   for (const PunctuationKey& punctuation : kPunctuation) {
-    if (punctuation.plain == static_cast<char>(character) || punctuation.shifted == static_cast<char>(character)) {
+    if (punctuation.plain == static_cast<char>(character) ||
+        punctuation.shifted == static_cast<char>(character)) {
       key->virtualKey = punctuation.virtualKey;
       key->shift = punctuation.shifted == static_cast<char>(character);
       return true;
@@ -139,8 +144,8 @@ bool parseKeyName(const std::string& name, KeyName* key) {
       break;
     }
   }
-  if (!known && (remaining[0] == 'F' || remaining[0] == 'f') && remaining.size() >= 2 && remaining.size() <= 3 &&
-      std::isdigit(static_cast<unsigned char>(remaining[1]))) {
+  if (!known && (remaining[0] == 'F' || remaining[0] == 'f') && remaining.size() >= 2 &&
+      remaining.size() <= 3 && std::isdigit(static_cast<unsigned char>(remaining[1]))) {
     int number = std::atoi(remaining.c_str() + 1);
     if (number >= 1 && number <= 12 && std::to_string(number) == remaining.substr(1)) {
       found.virtualKey = static_cast<UINT>(VK_F1 + number - 1);
@@ -159,7 +164,8 @@ bool parseKeyName(const std::string& name, KeyName* key) {
   found.shift = found.shift || shift;
   found.control = control;
   found.alt = alt;
-  if (std::isalpha(found.character) && found.shift) found.character = static_cast<BYTE>(std::toupper(found.character));
+  if (std::isalpha(found.character) && found.shift)
+    found.character = static_cast<BYTE>(std::toupper(found.character));
   // Ctrl turns a letter into its control code and types nothing for other keys but Enter
   // (a line feed), Backspace and Esc.
   if (control) {
@@ -178,8 +184,8 @@ int answerId(const std::string& name) {
   static const struct {
     const char* name;
     int id;
-  } answers[] = {{"OK", IDOK},         {"Cancel", IDCANCEL}, {"Yes", IDYES},     {"No", IDNO},
-                 {"Abort", IDABORT},   {"Retry", IDRETRY},   {"Ignore", IDIGNORE}};
+  } answers[] = {{"OK", IDOK},       {"Cancel", IDCANCEL}, {"Yes", IDYES},      {"No", IDNO},
+                 {"Abort", IDABORT}, {"Retry", IDRETRY},   {"Ignore", IDIGNORE}};
   for (const auto& answer : answers)
     if (strcasecmp(answer.name, name.c_str()) == 0) return answer.id;
   return 0;

@@ -36,10 +36,10 @@ struct KeyName {
 
 struct ScriptCommand {
   CommandKind kind = CommandKind::None;
-  std::string text;          // type: the text (code page); menu: the path; click: the text;
-                             // clipboard: the unescaped text (code page); screenshot: the file
-  KeyName key;               // key
-  int id = 0;                // command, click #ID, answer
+  std::string text;  // type: the text (code page); menu: the path; click: the text;
+                     // clipboard: the unescaped text (code page); screenshot: the file
+  KeyName key;       // key
+  int id = 0;        // command, click #ID, answer
   bool clickById = false;
   bool hold = false;         // answer hold
   std::vector<int> numbers;  // select: indexes; dblclick: the index; resize: width, height; wait: ms

@@ -29,7 +29,9 @@ std::string className(HWND window) {
   return name;
 }
 
-bool isClass(HWND window, const char* name) { return strcasecmp(className(window).c_str(), name) == 0; }
+bool isClass(HWND window, const char* name) {
+  return strcasecmp(className(window).c_str(), name) == 0;
+}
 
 std::string windowText(HWND window) {
   int length = GetWindowTextLength(window);
@@ -137,7 +139,8 @@ void writeListItems(JsonWriter& json, HWND list) {
     if (hasStrings) {
       LRESULT length = SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
       std::string text(length > 0 ? static_cast<size_t>(length) + 1 : 1, '\0');
-      if (length > 0) SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+      if (length > 0)
+        SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
       text.resize(length > 0 ? std::strlen(text.c_str()) : 0);
       json.key("text");
       json.string(text);
@@ -247,14 +250,22 @@ void writeClipboard(JsonWriter& json) {
 
 const char* answerName(int answer) {
   switch (answer) {
-    case IDOK: return "OK";
-    case IDCANCEL: return "Cancel";
-    case IDABORT: return "Abort";
-    case IDRETRY: return "Retry";
-    case IDIGNORE: return "Ignore";
-    case IDYES: return "Yes";
-    case IDNO: return "No";
-    default: return "none";
+    case IDOK:
+      return "OK";
+    case IDCANCEL:
+      return "Cancel";
+    case IDABORT:
+      return "Abort";
+    case IDRETRY:
+      return "Retry";
+    case IDIGNORE:
+      return "Ignore";
+    case IDYES:
+      return "Yes";
+    case IDNO:
+      return "No";
+    default:
+      return "none";
   }
 }
 
@@ -296,7 +307,9 @@ std::string& dumpPath() {
   return path;
 }
 
-void onDumpSignal(int) { dumpRequested = 1; }
+void onDumpSignal(int) {
+  dumpRequested = 1;
+}
 
 bool writeAtomically(const std::string& path, const std::string& content) {
   std::string temporary = path + ".new." + std::to_string(getpid());

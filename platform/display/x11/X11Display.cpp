@@ -9,11 +9,11 @@
 // core of a minimize done by the window manager (the display has no such event).
 #include "platform/display/x11/X11Display.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
-#include <X11/XKBlib.h>
 #include <X11/cursorfont.h>
 #include <cairo-xlib.h>
 #include <cairo.h>
@@ -36,14 +36,20 @@ namespace {
 
 // Xlib reports protocol errors (a focus request for a window the server has just unmapped,
 // say) through a process-wide handler whose default ends the process; none of ours is fatal.
-int ignoreProtocolError(::Display*, XErrorEvent*) { return 0; }
+int ignoreProtocolError(::Display*, XErrorEvent*) {
+  return 0;
+}
 
-int noteLostConnection(::Display*) { return 0; }
+int noteLostConnection(::Display*) {
+  return 0;
+}
 
 // Called by Xlib when the connection breaks. Returning (instead of exiting, Xlib's default)
 // leaves the connection marked broken so that pumpEvents can report it and the program end
 // through its own message loop.
-void keepRunningOnLostConnection(::Display*, void* lost) { *static_cast<bool*>(lost) = true; }
+void keepRunningOnLostConnection(::Display*, void* lost) {
+  *static_cast<bool*>(lost) = true;
+}
 
 }  // namespace
 
@@ -73,7 +79,6 @@ X11Display::~X11Display() {
   XCloseDisplay(x_);
 }
 
-
 void X11Display::openInputMethod() {
   // Xlib picks the input method and its compose table by the C library's character locale,
   // which the programs never set (their own text is the code page). A UTF-8 locale is chosen
@@ -99,8 +104,8 @@ void X11Display::openInputMethod() {
 void X11Display::calibrateClock() {
   XSetWindowAttributes attributes{};
   attributes.event_mask = PropertyChangeMask;
-  ::Window clockWindow = XCreateWindow(x_, root_, -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent,
-                                       CWEventMask, &attributes);
+  ::Window clockWindow =
+      XCreateWindow(x_, root_, -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask, &attributes);
   Atom stamp = XInternAtom(x_, "_SUMORA_CLOCK", False);
   XChangeProperty(x_, clockWindow, stamp, XA_STRING, 8, PropModeAppend, nullptr, 0);
   XEvent event;
@@ -127,16 +132,16 @@ void X11Display::detectWindowManager() {
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    bool ok = XGetWindowProperty(x_, w, atoms_[kNetSupportingWmCheck], 0, 1, False, XA_WINDOW,
-                                 &type, &format, &count, &after, &data) == Success &&
+    bool ok = XGetWindowProperty(x_, w, atoms_[kNetSupportingWmCheck], 0, 1, False, XA_WINDOW, &type, &format,
+                                 &count, &after, &data) == Success &&
               type == XA_WINDOW && format == 32 && count == 1;
     if (ok) *out = static_cast<::Window>(*reinterpret_cast<unsigned long*>(data));
     if (data) XFree(data);
     return ok;
   };
   ::Window check = 0, again = 0;
-  ewmhWindowManager_ = readWindowProperty(root_, &check) && readWindowProperty(check, &again) &&
-                       check == again;
+  ewmhWindowManager_ =
+      readWindowProperty(root_, &check) && readWindowProperty(check, &again) && check == again;
   if (ewmhWindowManager_) windowManager_ = true;
   if (!ewmhWindowManager_) return;
 
@@ -144,8 +149,8 @@ void X11Display::detectWindowManager() {
   // first layout already agrees with the screen.
   XSetWindowAttributes attributes{};
   attributes.event_mask = PropertyChangeMask;
-  ::Window probe = XCreateWindow(x_, root_, 0, 0, 100, 100, 0, CopyFromParent, InputOutput,
-                                 CopyFromParent, CWEventMask, &attributes);
+  ::Window probe = XCreateWindow(x_, root_, 0, 0, 100, 100, 0, CopyFromParent, InputOutput, CopyFromParent,
+                                 CWEventMask, &attributes);
   XEvent request{};
   request.xclient.type = ClientMessage;
   request.xclient.window = probe;
@@ -179,8 +184,8 @@ void X11Display::onFrameExtents(Shown& shown) {
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(x_, shown.xid, atoms_[kNetFrameExtents], 0, 4, False, XA_CARDINAL,
-                         &type, &format, &count, &after, &data) == Success &&
+  if (XGetWindowProperty(x_, shown.xid, atoms_[kNetFrameExtents], 0, 4, False, XA_CARDINAL, &type, &format,
+                         &count, &after, &data) == Success &&
       type == XA_CARDINAL && format == 32 && count == 4) {
     const unsigned long* extents = reinterpret_cast<unsigned long*>(data);
     long left = static_cast<long>(extents[0]);
@@ -236,18 +241,18 @@ void X11Display::windowCreated(const TopLevelWindow& window) {
   attributes.win_gravity = StaticGravity;
   attributes.override_redirect = window.kind == TopLevelKind::Popup ? True : False;
   attributes.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                          PointerMotionMask | ExposureMask | StructureNotifyMask |
-                          FocusChangeMask | PropertyChangeMask;
+                          PointerMotionMask | ExposureMask | StructureNotifyMask | FocusChangeMask |
+                          PropertyChangeMask;
   attributes.cursor = currentCursor_;
-  unsigned long mask = CWBackPixmap | CWBitGravity | CWWinGravity | CWOverrideRedirect |
-                       CWEventMask | (currentCursor_ ? CWCursor : 0);
+  unsigned long mask = CWBackPixmap | CWBitGravity | CWWinGravity | CWOverrideRedirect | CWEventMask |
+                       (currentCursor_ ? CWCursor : 0);
   if (window.kind == TopLevelKind::Popup) {
     attributes.save_under = True;
     mask |= CWSaveUnder;
   }
-  shown.xid = XCreateWindow(x_, root_, g.x, g.y, static_cast<unsigned>(g.width),
-                            static_cast<unsigned>(g.height), 0, CopyFromParent, InputOutput,
-                            CopyFromParent, mask, &attributes);
+  shown.xid =
+      XCreateWindow(x_, root_, g.x, g.y, static_cast<unsigned>(g.width), static_cast<unsigned>(g.height), 0,
+                    CopyFromParent, InputOutput, CopyFromParent, mask, &attributes);
   shown.actual = g;
   byXid_[shown.xid] = window.handle;
 
@@ -296,8 +301,7 @@ void X11Display::windowCreated(const TopLevelWindow& window) {
     }
   }
 
-  shown.target = cairo_xlib_surface_create(x_, shown.xid, DefaultVisual(x_, screen_), g.width,
-                                           g.height);
+  shown.target = cairo_xlib_surface_create(x_, shown.xid, DefaultVisual(x_, screen_), g.width, g.height);
   keepImageSize(shown);
   if (window.visible) showOrHide(shown, true);
   XFlush(x_);
@@ -360,24 +364,19 @@ void X11Display::setTitle(const Shown& shown) {
   const std::string& title = shown.info.title;
   const unsigned char* utf8 = reinterpret_cast<const unsigned char*>(title.data());
   int length = static_cast<int>(title.size());
-  XChangeProperty(x_, shown.xid, atoms_[kNetWmName], atoms_[kUtf8String], 8, PropModeReplace,
-                  utf8, length);
-  XChangeProperty(x_, shown.xid, atoms_[kNetWmIconName], atoms_[kUtf8String], 8,
-                  PropModeReplace, utf8, length);
+  XChangeProperty(x_, shown.xid, atoms_[kNetWmName], atoms_[kUtf8String], 8, PropModeReplace, utf8, length);
+  XChangeProperty(x_, shown.xid, atoms_[kNetWmIconName], atoms_[kUtf8String], 8, PropModeReplace, utf8,
+                  length);
   // WM_NAME as STRING must be Latin-1; a title beyond it goes as UTF8_STRING, which the
   // window managers that read only WM_NAME still show.
   if (auto latin1 = x11::latin1FromUtf8(title)) {
     XChangeProperty(x_, shown.xid, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(latin1->data()),
-                    static_cast<int>(latin1->size()));
+                    reinterpret_cast<const unsigned char*>(latin1->data()), static_cast<int>(latin1->size()));
     XChangeProperty(x_, shown.xid, XA_WM_ICON_NAME, XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(latin1->data()),
-                    static_cast<int>(latin1->size()));
+                    reinterpret_cast<const unsigned char*>(latin1->data()), static_cast<int>(latin1->size()));
   } else {
-    XChangeProperty(x_, shown.xid, XA_WM_NAME, atoms_[kUtf8String], 8, PropModeReplace, utf8,
-                    length);
-    XChangeProperty(x_, shown.xid, XA_WM_ICON_NAME, atoms_[kUtf8String], 8, PropModeReplace,
-                    utf8, length);
+    XChangeProperty(x_, shown.xid, XA_WM_NAME, atoms_[kUtf8String], 8, PropModeReplace, utf8, length);
+    XChangeProperty(x_, shown.xid, XA_WM_ICON_NAME, atoms_[kUtf8String], 8, PropModeReplace, utf8, length);
   }
 }
 
@@ -470,8 +469,7 @@ void X11Display::moveResize(Shown& shown, const ClientGeometry& wanted) {
   // The core's answer to a frame drag usually is the very geometry the server reported; only
   // a real difference (the core clamped, or moved the window itself) goes back to the server,
   // which keeps a drag from fighting the window manager.
-  const ClientGeometry& last =
-      shown.requested.empty() ? shown.actual : shown.requested.back().geometry;
+  const ClientGeometry& last = shown.requested.empty() ? shown.actual : shown.requested.back().geometry;
   if (wanted == last || (shown.refused && wanted == *shown.refused)) return;
   shown.refused.reset();
   shown.requested.push_back(Shown::Request{wanted, NextRequest(x_)});
@@ -584,9 +582,12 @@ void X11Display::setCursor(LPCSTR standardCursor) {
   if (lost_) return;
   UINT id = IS_INTRESOURCE(standardCursor) ? LOWORD(standardCursor) : LOWORD(IDC_ARROW);
   unsigned int shape = XC_left_ptr;
-  if (id == LOWORD(IDC_WAIT)) shape = XC_watch;
-  else if (id == LOWORD(IDC_IBEAM)) shape = XC_xterm;
-  else if (id == LOWORD(IDC_CROSS)) shape = XC_crosshair;
+  if (id == LOWORD(IDC_WAIT))
+    shape = XC_watch;
+  else if (id == LOWORD(IDC_IBEAM))
+    shape = XC_xterm;
+  else if (id == LOWORD(IDC_CROSS))
+    shape = XC_crosshair;
   Cursor& cursor = cursors_[shape];
   if (!cursor) cursor = XCreateFontCursor(x_, shape);
   if (cursor == currentCursor_) return;

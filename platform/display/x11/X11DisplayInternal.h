@@ -23,8 +23,12 @@ inline bool sameRect(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-inline int widthOf(const RECT& r) { return r.right - r.left; }
-inline int heightOf(const RECT& r) { return r.bottom - r.top; }
+inline int widthOf(const RECT& r) {
+  return r.right - r.left;
+}
+inline int heightOf(const RECT& r) {
+  return r.bottom - r.top;
+}
 
 // Where an X window stands on the root, in pixels: the core's surface, which is the part of
 // the frame inside the window manager's decorations.
@@ -51,18 +55,46 @@ inline DWORD monotonicMilliseconds() {
 
 // The atoms the display sets or reads, interned in one round trip.
 enum AtomId {
-  kWmProtocols, kWmDeleteWindow, kNetWmPing, kNetWmName, kNetWmIconName, kUtf8String,
-  kNetWmIcon, kNetWmPid, kNetWmState, kNetWmStateAbove, kNetWmWindowType,
-  kNetWmWindowTypeNormal, kNetWmWindowTypeDialog, kNetWmWindowTypePopupMenu, kNetFrameExtents,
-  kNetRequestFrameExtents, kNetActiveWindow, kNetSupportingWmCheck, kNetWmUserTime, kAtomCount
+  kWmProtocols,
+  kWmDeleteWindow,
+  kNetWmPing,
+  kNetWmName,
+  kNetWmIconName,
+  kUtf8String,
+  kNetWmIcon,
+  kNetWmPid,
+  kNetWmState,
+  kNetWmStateAbove,
+  kNetWmWindowType,
+  kNetWmWindowTypeNormal,
+  kNetWmWindowTypeDialog,
+  kNetWmWindowTypePopupMenu,
+  kNetFrameExtents,
+  kNetRequestFrameExtents,
+  kNetActiveWindow,
+  kNetSupportingWmCheck,
+  kNetWmUserTime,
+  kAtomCount
 };
-inline const char* const kAtomNames[kAtomCount] = {
-    "WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_PING", "_NET_WM_NAME",
-    "_NET_WM_ICON_NAME", "UTF8_STRING", "_NET_WM_ICON", "_NET_WM_PID", "_NET_WM_STATE",
-    "_NET_WM_STATE_ABOVE", "_NET_WM_WINDOW_TYPE",
-    "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_WINDOW_TYPE_POPUP_MENU",
-    "_NET_FRAME_EXTENTS", "_NET_REQUEST_FRAME_EXTENTS", "_NET_ACTIVE_WINDOW",
-    "_NET_SUPPORTING_WM_CHECK", "_NET_WM_USER_TIME"};
+inline const char* const kAtomNames[kAtomCount] = {"WM_PROTOCOLS",
+                                                   "WM_DELETE_WINDOW",
+                                                   "_NET_WM_PING",
+                                                   "_NET_WM_NAME",
+                                                   "_NET_WM_ICON_NAME",
+                                                   "UTF8_STRING",
+                                                   "_NET_WM_ICON",
+                                                   "_NET_WM_PID",
+                                                   "_NET_WM_STATE",
+                                                   "_NET_WM_STATE_ABOVE",
+                                                   "_NET_WM_WINDOW_TYPE",
+                                                   "_NET_WM_WINDOW_TYPE_NORMAL",
+                                                   "_NET_WM_WINDOW_TYPE_DIALOG",
+                                                   "_NET_WM_WINDOW_TYPE_POPUP_MENU",
+                                                   "_NET_FRAME_EXTENTS",
+                                                   "_NET_REQUEST_FRAME_EXTENTS",
+                                                   "_NET_ACTIVE_WINDOW",
+                                                   "_NET_SUPPORTING_WM_CHECK",
+                                                   "_NET_WM_USER_TIME"};
 
 // What the display keeps of one top-level window.
 struct Shown {
@@ -76,12 +108,12 @@ struct Shown {
     ClientGeometry geometry;
     unsigned long serial = 0;  // of the request that asked for it
   };
-  std::deque<Request> requested;      // sent to the server, not yet confirmed
+  std::deque<Request> requested;  // sent to the server, not yet confirmed
   // The last request that the window manager answered with a geometry of its own: asking for
   // it again would only start a tug of war.
   std::optional<ClientGeometry> refused;
   bool mapped = false;
-  bool presented = false;             // the core has shown something yet
+  bool presented = false;  // the core has shown something yet
 };
 
 class X11Display final : public Display {
@@ -152,8 +184,8 @@ class X11Display final : public Display {
   ::Window root_ = 0;
   Atom atoms_[kAtomCount] = {};
   XIM inputMethod_ = nullptr;
-  bool windowManager_ = false;       // some window manager runs
-  bool ewmhWindowManager_ = false;   // and it speaks the freedesktop hints
+  bool windowManager_ = false;      // some window manager runs
+  bool ewmhWindowManager_ = false;  // and it speaks the freedesktop hints
   FrameMetrics metrics_;
   int dotsPerInch_ = 96;
   std::string programName_;
@@ -161,7 +193,7 @@ class X11Display final : public Display {
   std::map<::Window, HWND> byXid_;
   std::map<UINT, Cursor> cursors_;
   Cursor currentCursor_ = 0;
-  HWND focusWanted_ = 0;  // activation asked before the window could take the focus
+  HWND focusWanted_ = 0;        // activation asked before the window could take the focus
   ::Window pointerHeldBy_ = 0;  // the open menu that holds the pointer, 0 when none
   // The server's time of the user's latest key or button press. Window managers that guard
   // against windows stealing the focus let a window have it when it comes from what the user
@@ -173,7 +205,7 @@ class X11Display final : public Display {
   bool lost_ = false;
   long serverToLocal_ = 0;  // local milliseconds minus server milliseconds, smallest seen
   bool haveClockOffset_ = false;
-  DWORD eventTime_ = 0;     // the time of the event being delivered, 0 between events
+  DWORD eventTime_ = 0;  // the time of the event being delivered, 0 between events
   x11::DumpOnSignal dump_;
 };
 

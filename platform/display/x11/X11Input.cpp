@@ -22,8 +22,7 @@ DWORD X11Display::localTimeOf(Time serverTime) {
     serverToLocal_ = offset;
     haveClockOffset_ = true;
   }
-  DWORD mapped =
-      static_cast<DWORD>(static_cast<long>(static_cast<DWORD>(serverTime)) + serverToLocal_);
+  DWORD mapped = static_cast<DWORD>(static_cast<long>(static_cast<DWORD>(serverTime)) + serverToLocal_);
   // The server's clock may run a little ahead of ours; an event never comes from the future.
   if (static_cast<int32_t>(mapped - local) > 0) mapped = local;
   return mapped ? mapped : 1;
@@ -92,8 +91,7 @@ void X11Display::dispatch(XEvent& event, DisplayEvents& events) {
       if (event.xmotion.state & Button3Mask) keyState |= MK_RBUTTON;
       if (event.xmotion.state & ShiftMask) keyState |= MK_SHIFT;
       if (event.xmotion.state & ControlMask) keyState |= MK_CONTROL;
-      POINT where{event.xmotion.x + shown->info.surface.left,
-                  event.xmotion.y + shown->info.surface.top};
+      POINT where{event.xmotion.x + shown->info.surface.left, event.xmotion.y + shown->info.surface.top};
       events.mouseEvent(handle, WM_MOUSEMOVE, where, keyState);
       break;
     }
@@ -119,8 +117,10 @@ void X11Display::dispatch(XEvent& event, DisplayEvents& events) {
       }
       bool gained = event.type == FocusIn;
       if (shown->inputContext) {
-        if (gained) XSetICFocus(shown->inputContext);
-        else XUnsetICFocus(shown->inputContext);
+        if (gained)
+          XSetICFocus(shown->inputContext);
+        else
+          XUnsetICFocus(shown->inputContext);
       }
       events.focusEvent(handle, gained);
       break;
@@ -159,8 +159,8 @@ void X11Display::holdPointerForMenus() {
   if (holder == pointerHeldBy_) return;
   if (holder) {
     // The server ends a grab by itself when its window goes; another open menu takes it over.
-    XGrabPointer(x_, holder, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                 GrabModeAsync, GrabModeAsync, 0, currentCursor_, CurrentTime);
+    XGrabPointer(x_, holder, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                 GrabModeAsync, 0, currentCursor_, CurrentTime);
   } else {
     XUngrabPointer(x_, CurrentTime);
   }
@@ -197,12 +197,12 @@ void X11Display::onKey(Shown& shown, XKeyEvent& key, DisplayEvents& events) {
     std::vector<char> buffer(64);
     Status status = 0;
     KeySym symbol = 0;
-    int length = Xutf8LookupString(still->inputContext, &key, buffer.data(),
-                                   static_cast<int>(buffer.size()), &symbol, &status);
+    int length = Xutf8LookupString(still->inputContext, &key, buffer.data(), static_cast<int>(buffer.size()),
+                                   &symbol, &status);
     if (status == XBufferOverflow) {
       buffer.resize(static_cast<size_t>(length) + 1);
-      length = Xutf8LookupString(still->inputContext, &key, buffer.data(),
-                                 static_cast<int>(buffer.size()), &symbol, &status);
+      length = Xutf8LookupString(still->inputContext, &key, buffer.data(), static_cast<int>(buffer.size()),
+                                 &symbol, &status);
     }
     if ((status == XLookupChars || status == XLookupBoth) && length > 0) {
       text.assign(buffer.data(), static_cast<size_t>(length));
@@ -261,8 +261,7 @@ void X11Display::onButton(Shown& shown, const XButtonEvent& button, DisplayEvent
   events.mouseEvent(handle, message, where, keyState);
 }
 
-void X11Display::onConfigure(Shown& shown, const XConfigureEvent& configure,
-                             DisplayEvents& events) {
+void X11Display::onConfigure(Shown& shown, const XConfigureEvent& configure, DisplayEvents& events) {
   ClientGeometry reported{configure.x, configure.y, configure.width, configure.height};
   if (!configure.send_event && windowManager_) {
     // A real event from a reparented window is relative to the frame; the window manager's
@@ -296,8 +295,7 @@ void X11Display::onConfigure(Shown& shown, const XConfigureEvent& configure,
   events.frameEvent(w.handle, frame);
 }
 
-void X11Display::onClientMessage(Shown& shown, const XClientMessageEvent& message,
-                                 DisplayEvents& events) {
+void X11Display::onClientMessage(Shown& shown, const XClientMessageEvent& message, DisplayEvents& events) {
   if (message.message_type != atoms_[kWmProtocols] || message.format != 32) return;
   Atom protocol = static_cast<Atom>(message.data.l[0]);
   if (protocol == atoms_[kWmDeleteWindow]) {

@@ -1,9 +1,9 @@
 #include "platform/gdi/printer/PrintJob.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,15 +15,20 @@
 namespace platform::printer {
 namespace {
 
-PaperSize a4() { return {2480, 3508, 595.28, 841.89}; }
-PaperSize letter() { return {2550, 3300, 612.0, 792.0}; }
+PaperSize a4() {
+  return {2480, 3508, 595.28, 841.89};
+}
+PaperSize letter() {
+  return {2550, 3300, 612.0, 792.0};
+}
 
 // The countries whose paper is Letter, by the territory of a locale name ("en_US.UTF-8").
 bool territoryUsesLetter(std::string_view name) {
   const size_t underscore = name.find('_');
   if (underscore == std::string_view::npos) return false;
   const std::string_view territory = name.substr(underscore + 1, 2);
-  for (std::string_view letterCountry : {"US", "CA", "MX", "PH", "CL", "CO", "VE", "PR", "CR", "GT", "SV", "NI", "PA", "DO"}) {
+  for (std::string_view letterCountry :
+       {"US", "CA", "MX", "PH", "CL", "CO", "VE", "PR", "CR", "GT", "SV", "NI", "PA", "DO"}) {
     if (territory == letterCountry) return true;
   }
   return false;

@@ -35,7 +35,9 @@ struct PdfBytes {
   std::string bytes;
 };
 
-void freePdfBytes(void* data) { delete static_cast<PdfBytes*>(data); }
+void freePdfBytes(void* data) {
+  delete static_cast<PdfBytes*>(data);
+}
 
 cairo_status_t appendPdfBytes(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<PdfBytes*>(closure)->bytes.append(reinterpret_cast<const char*>(data), length);
@@ -72,7 +74,7 @@ std::string pdfTarget(LPCSTR port) {
   if (!port || !*port) return {};
   const std::string path = dosToLinuxPath(port);
   if (path.empty()) return {};
-  struct stat info{};
+  struct stat info {};
   if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return {};
   const size_t slash = path.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
@@ -157,8 +159,10 @@ HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR port, const void* initData) {
 
   const PaperSize paper = paperForLocale();
   job->pdf = new PdfBytes;
-  job->surface = cairo_pdf_surface_create_for_stream(appendPdfBytes, job->pdf, paper.widthPoints, paper.heightPoints);
-  if (cairo_surface_set_user_data(job->surface, &pdfBytesKey, job->pdf, freePdfBytes) != CAIRO_STATUS_SUCCESS) {
+  job->surface =
+      cairo_pdf_surface_create_for_stream(appendPdfBytes, job->pdf, paper.widthPoints, paper.heightPoints);
+  if (cairo_surface_set_user_data(job->surface, &pdfBytesKey, job->pdf, freePdfBytes) !=
+      CAIRO_STATUS_SUCCESS) {
     delete job->pdf;
     cairo_surface_destroy(job->surface);
     return 0;
@@ -209,7 +213,9 @@ int Escape(HDC dc, int escape, int inputSize, LPCSTR input, void* output) {
         asked = shortAsked;
       }
       return (asked == STARTDOC || asked == NEWFRAME || asked == ENDDOC || asked == ABORTDOC ||
-              asked == QUERYESCSUPPORT) ? 1 : 0;
+              asked == QUERYESCSUPPORT)
+                 ? 1
+                 : 0;
     }
     case STARTDOC:
       return startDocument(*job, inputSize, input);

@@ -27,7 +27,8 @@ class DrawingTest : public ::testing::Test {
   COLORREF at(int x, int y) {
     cairo_surface_flush(image_);
     const unsigned char* data = cairo_image_surface_get_data(image_);
-    uint32_t pixel = *reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(image_) + x * 4);
+    uint32_t pixel =
+        *reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(image_) + x * 4);
     return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
   }
   cairo_surface_t* image_ = nullptr;
@@ -74,7 +75,8 @@ TEST_F(DrawingTest, FillsKeepToTheClipAndTheOrigin) {
     for (int x = 0; x < 64; ++x) {
       COLORREF expected = RGB(255, 255, 255);
       if (y >= 7 && y < 27 && clip.contains(POINT{x, y})) expected = RGB(200, 10, 20);
-      if (((y == 32 && x >= 13 && x < 15) || (y == 33 && x >= 12 && x < 16) || (y == 33 && x >= 28 && x < 43)) &&
+      if (((y == 32 && x >= 13 && x < 15) || (y == 33 && x >= 12 && x < 16) ||
+           (y == 33 && x >= 28 && x < 43)) &&
           clip.contains(POINT{x, y}))
         expected = RGB(0, 90, 0);
       ASSERT_EQ(at(x, y), expected) << x << "," << y;
@@ -103,8 +105,10 @@ TEST_F(DrawingTest, DrawFocusRectInvertsOnlyItsDotsInsideTheClip) {
   const RECT frame{-1, 4, 50, 21};  // logical; its left side lies off the image's left edge
   DrawFocusRect(shifted, &frame);
   auto isDot = [&](int x, int y) {
-    bool row = (y == frame.top || y == frame.bottom - 1) && x >= frame.left && x < frame.right && (x - frame.left) % 2 == 0;
-    bool side = (x == frame.left || x == frame.right - 1) && y >= frame.top + 2 && y < frame.bottom - 1 && (y - frame.top) % 2 == 0;
+    bool row = (y == frame.top || y == frame.bottom - 1) && x >= frame.left && x < frame.right &&
+               (x - frame.left) % 2 == 0;
+    bool side = (x == frame.left || x == frame.right - 1) && y >= frame.top + 2 && y < frame.bottom - 1 &&
+                (y - frame.top) % 2 == 0;
     return row || side;
   };
   int turned = 0;
@@ -112,7 +116,8 @@ TEST_F(DrawingTest, DrawFocusRectInvertsOnlyItsDotsInsideTheClip) {
     for (int x = 0; x < 64; ++x) {
       COLORREF was = before[y * 64 + x];
       bool inverted = isDot(x - origin.x, y - origin.y) && clip.contains(POINT{x, y});
-      COLORREF expected = inverted ? RGB(255 - GetRValue(was), 255 - GetGValue(was), 255 - GetBValue(was)) : was;
+      COLORREF expected =
+          inverted ? RGB(255 - GetRValue(was), 255 - GetGValue(was), 255 - GetBValue(was)) : was;
       ASSERT_EQ(at(x, y), expected) << x << "," << y;
       turned += inverted;
     }

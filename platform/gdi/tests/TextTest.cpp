@@ -82,8 +82,8 @@ TEST_F(TextTest, AlignmentPlacesTheCellAndRecordsTheRun) {
     EXPECT_EQ(runs[0].text, "42");
     EXPECT_EQ(runs[0].align, c.align);
     EXPECT_EQ(runs[0].colour, RGB(128, 0, 0));
-    EXPECT_TRUE(EqualRect(&runs[0].bounds, &c.expected)) << "align " << c.align << " got " << runs[0].bounds.left
-                                                         << "," << runs[0].bounds.top;
+    EXPECT_TRUE(EqualRect(&runs[0].bounds, &c.expected))
+        << "align " << c.align << " got " << runs[0].bounds.left << "," << runs[0].bounds.top;
   }
 }
 

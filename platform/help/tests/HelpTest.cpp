@@ -164,7 +164,8 @@ TEST_F(WinHelpTest, MissingFileOrTopicGivesABoxAndFalse) {
   } cases[] = {
       {"C:\\APP\\NONE.HLP", 91, "Cannot find the help file C:\\APP\\NONE.HLP."},
       {"C:\\APP\\ADDER.HLP", 93, "The help file C:\\APP\\ADDER.HLP has no topic for context 93."},
-      {"C:\\APP\\BROKEN.HLP", 1, "The help file C:\\APP\\BROKEN.HLP cannot be read: line 1: a topic needs a context number."},
+      {"C:\\APP\\BROKEN.HLP", 1,
+       "The help file C:\\APP\\BROKEN.HLP cannot be read: line 1: a topic needs a context number."},
   };
   HWND owner = CreateWindow("Static", "owner", WS_OVERLAPPED, 0, 0, 100, 100, 0, 0, 0, nullptr);
   for (const Case& c : cases) {

@@ -34,19 +34,19 @@ struct Mapping {
 TEST_F(DosNamespace, MapsDosNamesOntoTheDrives) {
   const Mapping cases[] = {
       {"C:\\WINDOWS\\win.ini", "drive_c/WINDOWS/win.ini"},
-      {"c:/windows/WIN.INI", "drive_c/WINDOWS/win.ini"},      // found without regard to case
+      {"c:/windows/WIN.INI", "drive_c/WINDOWS/win.ini"},  // found without regard to case
       {"C:\\SUMORA\\tape.SR", "drive_c/Sumora/Tape.sr"},
       {"C:\\Sumora/New Tape.SR", "drive_c/Sumora/New Tape.SR"},  // created as given
       {"C:\\NoSuch\\File.TXT", "drive_c/NoSuch/File.TXT"},
-      {"C:\\..\\..\\Sumora", "drive_c/Sumora"},                // never above the drive's top
+      {"C:\\..\\..\\Sumora", "drive_c/Sumora"},  // never above the drive's top
       {"C:\\WINDOWS\\.\\..\\SUMORA\\.", "drive_c/Sumora"},
       {"C:", "drive_c"},
-      {"a:\\PACKING.LST", "floppy/packing.lst"},               // a drive from the drive list
-      {"A:\\CAF\xC9.TXT", "floppy/caf\xC3\xA9.txt"},           // names in the code page
+      {"a:\\PACKING.LST", "floppy/packing.lst"},      // a drive from the drive list
+      {"A:\\CAF\xC9.TXT", "floppy/caf\xC3\xA9.txt"},  // names in the code page
       {"A:\\..", "floppy"},
       {"Z:\\tmp", "/tmp"},
       {"z:\\..\\TMP", "/tmp"},
-      {"/etc/No/Such", "/etc/No/Such"},                       // a Linux path is taken as it is
+      {"/etc/No/Such", "/etc/No/Such"},  // a Linux path is taken as it is
   };
   for (const Mapping& c : cases) {
     std::string expected = c.expected[0] == '/' ? c.expected : at(c.expected);

@@ -33,7 +33,7 @@ TEST_F(Memory, MoveableBlocksCountLocksAndKeepTheirAddress) {
   EXPECT_EQ(GlobalReAlloc(memory, 200, 0), 0u);  // a locked block cannot move
   EXPECT_TRUE(GlobalUnlock(memory));             // still locked once
   EXPECT_FALSE(GlobalUnlock(memory));
-  EXPECT_FALSE(GlobalUnlock(memory));            // nothing left to unlock
+  EXPECT_FALSE(GlobalUnlock(memory));  // nothing left to unlock
 
   EXPECT_EQ(GlobalReAlloc(memory, 200, GMEM_ZEROINIT), memory);
   EXPECT_EQ(GlobalSize(memory), 200u);
@@ -130,10 +130,12 @@ TEST(Strings, WsprintfFormatsAsWindowsDoes) {
   const Case cases[] = {
       {f(wsprintf(b, "%d", 262)), "262"},
       {f(wsprintf(b, "%d|%i|%u", -5, -6, 7u)), "-5|-6|7"},
-      {f(wsprintf(b, "%ld %lu %lx", static_cast<LONG>(-70000), static_cast<DWORD>(4000000000u), 0xBEEFu)), "-70000 4000000000 beef"},
+      {f(wsprintf(b, "%ld %lu %lx", static_cast<LONG>(-70000), static_cast<DWORD>(4000000000u), 0xBEEFu)),
+       "-70000 4000000000 beef"},
       {f(wsprintf(b, "%hd", 70000)), "4464"},
       {f(wsprintf(b, "%04X|%-4d|%5s|%.2s", 0xAB, 7, "ab", "xyz")), "00AB|7   |   ab|xy"},
-      {f(wsprintf(b, "[AddItem(%s,%s)]", "C:\\SUMORA\\SUMORA.EXE", "Sumora")), "[AddItem(C:\\SUMORA\\SUMORA.EXE,Sumora)]"},
+      {f(wsprintf(b, "[AddItem(%s,%s)]", "C:\\SUMORA\\SUMORA.EXE", "Sumora")),
+       "[AddItem(C:\\SUMORA\\SUMORA.EXE,Sumora)]"},
       {f(wsprintf(b, "%c%c 100%%", 'o', 'k')), "ok 100%"},
       {f(wsprintf(b, "%s", static_cast<const char*>(nullptr))), "(null)"},
       {f(wsprintf(b, "%q and a trailing %")), "q and a trailing %"},
@@ -154,7 +156,7 @@ TEST(Strings, FormattingNeverWritesPastItsBuffer) {
   EXPECT_EQ(wsnprintf(small, 6, "%d-%s", 12345, "abc"), 5);
   EXPECT_EQ(std::string(small, 8), std::string("12345\0##", 8));
   EXPECT_EQ(wsnprintf(small, 0, "%d", 1), 0);
-  EXPECT_EQ(small[0], '1');  // untouched
+  EXPECT_EQ(small[0], '1');                               // untouched
   int length = wsnprintf(big, sizeof big, "%99999d", 1);  // a huge width stays bounded
   EXPECT_LT(length, static_cast<int>(sizeof big));
   EXPECT_EQ(strlen(big), static_cast<size_t>(length));

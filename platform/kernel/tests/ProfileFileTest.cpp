@@ -105,7 +105,7 @@ TEST_F(Profile, ListsTheKeysOfASectionAndTheSections) {
 
 TEST_F(Profile, WritingKeepsEveryOtherLineByteForByte) {
   ASSERT_TRUE(WritePrivateProfileString("SUMORA", "syntax", "263", "sumora.ini"));
-  ASSERT_TRUE(WritePrivateProfileString("Sumora", "Trig", " 1 ", "sumora.ini"));  // new: end of its section
+  ASSERT_TRUE(WritePrivateProfileString("Sumora", "Trig", " 1 ", "sumora.ini"));    // new: end of its section
   ASSERT_TRUE(WritePrivateProfileString("Sumora", "Word", nullptr, "sumora.ini"));  // deletes the key
   ASSERT_TRUE(WritePrivateProfileString("Sumora", "NoSuchKey", nullptr, "sumora.ini"));
   ASSERT_TRUE(WritePrivateProfileString("New Section", "Path", "C:\\SUMORA", "sumora.ini"));
@@ -152,10 +152,17 @@ TEST_F(Profile, RefusesWhatWouldBreakTheFile) {
     LPCSTR key;
     LPCSTR value;
   } cases[] = {
-      {"Sumora", "Syntax", "1\r\n[Evil]"}, {"Sumora", "Syntax", "1\nx=2"}, {"Sumora", "Sy\nntax", "1"},
-      {"Sumora", "a=b", "1"},              {"Sumora", "[Evil]", "1"},      {"Sumora", ";x", "1"},
-      {"Sum]ora", "x", "1"},               {"Sum\rora", "x", "1"},         {"", "x", "1"},
-      {"Sumora", "  ", "1"},               {nullptr, "x", "1"},
+      {"Sumora", "Syntax", "1\r\n[Evil]"},
+      {"Sumora", "Syntax", "1\nx=2"},
+      {"Sumora", "Sy\nntax", "1"},
+      {"Sumora", "a=b", "1"},
+      {"Sumora", "[Evil]", "1"},
+      {"Sumora", ";x", "1"},
+      {"Sum]ora", "x", "1"},
+      {"Sum\rora", "x", "1"},
+      {"", "x", "1"},
+      {"Sumora", "  ", "1"},
+      {nullptr, "x", "1"},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(WritePrivateProfileString(c.section, c.key, c.value, "sumora.ini"))
@@ -202,7 +209,8 @@ TEST_F(Profile, TwoProgramsWritingAtOnceLoseNothing) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   for (const char* name : {"Child", "Parent"})
     for (int i = 0; i < 40; ++i)
-      EXPECT_EQ(GetPrivateProfileInt("Sumora", (name + std::to_string(i)).c_str(), 0, "sumora.ini"), 1u) << name << i;
+      EXPECT_EQ(GetPrivateProfileInt("Sumora", (name + std::to_string(i)).c_str(), 0, "sumora.ini"), 1u)
+          << name << i;
 }
 
 TEST_F(Profile, ANewRootGetsAWinIniForTheLocaleAndThePdfPrinter) {

@@ -19,7 +19,8 @@ class StartingPrograms : public TempRoot {
 };
 
 TEST_F(StartingPrograms, PassesArgumentsLiterallyWithoutAShell) {
-  ASSERT_EQ(WinExec("c:\\tools\\SHOWARGS.EXE plain  a;b $(x) `id` \"q r\" x>y | * \"\" C:\\A\\B", SW_SHOW), 33u);
+  ASSERT_EQ(WinExec("c:\\tools\\SHOWARGS.EXE plain  a;b $(x) `id` \"q r\" x>y | * \"\" C:\\A\\B", SW_SHOW),
+            33u);
   ASSERT_TRUE(platform::waitForStartedPrograms(30000));
   EXPECT_EQ(readFile("args.txt"), "[plain]\n[a;b]\n[$(x)]\n[`id`]\n[q r]\n[x>y]\n[|]\n[*]\n[]\n[C:\\A\\B]\n");
   // Reaped: no child is left, not even a zombie.

@@ -30,8 +30,9 @@ class TempRoot : public testing::Test {
 
   void TearDown() override {
     ASSERT_EQ(chdir(startDirectory.c_str()), 0);
-    nftw(root.c_str(), [](const char* path, const struct stat*, int, FTW*) { return remove(path); },
-         16, FTW_DEPTH | FTW_PHYS);
+    nftw(
+        root.c_str(), [](const char* path, const struct stat*, int, FTW*) { return remove(path); }, 16,
+        FTW_DEPTH | FTW_PHYS);
     unsetenv("SUMORA_ROOT");
   }
 

@@ -124,16 +124,36 @@ void Clipboard::clear() {
 
 using platform::Clipboard;
 
-BOOL OpenClipboard(HWND window) { return Clipboard::instance().open(window); }
-BOOL CloseClipboard() { return Clipboard::instance().close(); }
-BOOL EmptyClipboard() { return Clipboard::instance().empty(); }
-HANDLE SetClipboardData(UINT format, HANDLE memory) { return Clipboard::instance().setData(format, memory); }
-HANDLE GetClipboardData(UINT format) { return Clipboard::instance().data(format); }
-BOOL IsClipboardFormatAvailable(UINT format) { return Clipboard::instance().available(format); }
-UINT RegisterClipboardFormat(LPCSTR name) { return Clipboard::instance().registerFormat(name); }
-UINT EnumClipboardFormats(UINT format) { return Clipboard::instance().nextFormat(format); }
-int CountClipboardFormats() { return Clipboard::instance().formatCount(); }
+BOOL OpenClipboard(HWND window) {
+  return Clipboard::instance().open(window);
+}
+BOOL CloseClipboard() {
+  return Clipboard::instance().close();
+}
+BOOL EmptyClipboard() {
+  return Clipboard::instance().empty();
+}
+HANDLE SetClipboardData(UINT format, HANDLE memory) {
+  return Clipboard::instance().setData(format, memory);
+}
+HANDLE GetClipboardData(UINT format) {
+  return Clipboard::instance().data(format);
+}
+BOOL IsClipboardFormatAvailable(UINT format) {
+  return Clipboard::instance().available(format);
+}
+UINT RegisterClipboardFormat(LPCSTR name) {
+  return Clipboard::instance().registerFormat(name);
+}
+UINT EnumClipboardFormats(UINT format) {
+  return Clipboard::instance().nextFormat(format);
+}
+int CountClipboardFormats() {
+  return Clipboard::instance().formatCount();
+}
 int GetClipboardFormatName(UINT format, LPSTR buffer, int size) {
   return Clipboard::instance().formatName(format, buffer, size);
 }
-HWND GetClipboardOwner() { return Clipboard::instance().owner(); }
+HWND GetClipboardOwner() {
+  return Clipboard::instance().owner();
+}

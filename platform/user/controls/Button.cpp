@@ -18,9 +18,9 @@ namespace {
 
 struct ButtonState {
   int check = 0;
-  bool pressed = false;    // shown pressed (mouse inside while tracking, Space, BM_SETSTATE)
+  bool pressed = false;  // shown pressed (mouse inside while tracking, Space, BM_SETSTATE)
   bool focused = false;
-  bool tracking = false;   // the mouse button went down on us and we hold the capture
+  bool tracking = false;  // the mouse button went down on us and we hold the capture
   bool spaceDown = false;
 };
 
@@ -29,13 +29,19 @@ ControlTable<ButtonState>& buttons() {
   return table;
 }
 
-DWORD kindOf(HWND window) { return windowStyle(window) & 0x0F; }
+DWORD kindOf(HWND window) {
+  return windowStyle(window) & 0x0F;
+}
 
 bool isCheckKind(DWORD kind) {
   return kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_3STATE || kind == BS_AUTO3STATE;
 }
-bool isRadioKind(DWORD kind) { return kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON; }
-bool isPushKind(DWORD kind) { return kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON; }
+bool isRadioKind(DWORD kind) {
+  return kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON;
+}
+bool isPushKind(DWORD kind) {
+  return kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON;
+}
 
 void repaintNow(HWND window) {
   InvalidateRect(window, nullptr, FALSE);
@@ -67,9 +73,12 @@ void click(HWND window) {
   ButtonState* state = buttons().find(window);
   if (!state) return;
   DWORD kind = kindOf(window);
-  if (kind == BS_AUTOCHECKBOX) setCheck(window, *state, state->check ? 0 : 1);
-  else if (kind == BS_AUTO3STATE) setCheck(window, *state, (state->check + 1) % 3);
-  else if (kind == BS_AUTORADIOBUTTON) checkInGroup(window, *state);
+  if (kind == BS_AUTOCHECKBOX)
+    setCheck(window, *state, state->check ? 0 : 1);
+  else if (kind == BS_AUTO3STATE)
+    setCheck(window, *state, (state->check + 1) % 3);
+  else if (kind == BS_AUTORADIOBUTTON)
+    checkInGroup(window, *state);
   notifyParent(window, BN_CLICKED);
 }
 
@@ -87,11 +96,16 @@ void paint(HWND window, ButtonState& state) {
   look.check = state.check;
   look.isDefault = kind == BS_DEFPUSHBUTTON;
   look.leftText = (windowStyle(window) & BS_LEFTTEXT) != 0;
-  if (isPushKind(kind)) paintPushButton(dc, area, text, look);
-  else if (isCheckKind(kind)) paintCheckBox(dc, area, text, look);
-  else if (isRadioKind(kind)) paintRadioButton(dc, area, text, look);
-  else if (kind == BS_GROUPBOX) paintGroupBox(dc, area, text, look.enabled);
-  else paintPushButton(dc, area, text, look);
+  if (isPushKind(kind))
+    paintPushButton(dc, area, text, look);
+  else if (isCheckKind(kind))
+    paintCheckBox(dc, area, text, look);
+  else if (isRadioKind(kind))
+    paintRadioButton(dc, area, text, look);
+  else if (kind == BS_GROUPBOX)
+    paintGroupBox(dc, area, text, look.enabled);
+  else
+    paintPushButton(dc, area, text, look);
   EndPaint(window, &paint);
 }
 

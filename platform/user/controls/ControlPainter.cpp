@@ -43,7 +43,9 @@ void roundedBorder(HDC dc, const RECT& area, int thickness, COLORREF frame) {
   }
 }
 
-UINT textColourFor(bool enabled, int normal) { return GetSysColor(enabled ? normal : COLOR_GRAYTEXT); }
+UINT textColourFor(bool enabled, int normal) {
+  return GetSysColor(enabled ? normal : COLOR_GRAYTEXT);
+}
 
 // Draws one line of text with its access letter and returns where it went.
 RECT drawLabel(HDC dc, const std::string& text, const RECT& box, UINT format, bool enabled, int colourIndex) {
@@ -51,8 +53,10 @@ RECT drawLabel(HDC dc, const std::string& text, const RECT& box, UINT format, bo
   DrawText(dc, text.c_str(), (int)text.size(), &measured, format | DT_CALCRECT | DT_SINGLELINE);
   int width = measured.right - measured.left, height = measured.bottom - measured.top;
   RECT placed = box;
-  if (format & DT_CENTER) placed.left = box.left + (box.right - box.left - width) / 2;
-  else if (format & DT_RIGHT) placed.left = box.right - width;
+  if (format & DT_CENTER)
+    placed.left = box.left + (box.right - box.left - width) / 2;
+  else if (format & DT_RIGHT)
+    placed.left = box.right - width;
   placed.right = placed.left + width;
   placed.top = box.top + (box.bottom - box.top - height) / 2;
   placed.bottom = placed.top + height;
@@ -81,8 +85,10 @@ RECT markBox(const RECT& area, bool leftText) {
 RECT labelBox(const RECT& area, bool leftText) {
   int size = markSize();
   RECT box = area;
-  if (leftText) box.right -= size + 4;
-  else box.left += size + 4;
+  if (leftText)
+    box.right -= size + 4;
+  else
+    box.left += size + 4;
   return box;
 }
 
@@ -163,8 +169,10 @@ void paintRadioButton(HDC dc, const RECT& area, const std::string& text, const B
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
       double d = std::hypot(x - centre, y - centre);
-      if (d <= radius + 0.35 && d >= radius - ring) SetPixel(dc, box.left + x, box.top + y, frame);
-      else if (d <= dot) SetPixel(dc, box.left + x, box.top + y, frame);
+      if (d <= radius + 0.35 && d >= radius - ring)
+        SetPixel(dc, box.left + x, box.top + y, frame);
+      else if (d <= dot)
+        SetPixel(dc, box.left + x, box.top + y, frame);
     }
   }
   RECT placed = drawLabel(dc, text, labelBox(area, look.leftText), DT_LEFT, look.enabled, COLOR_WINDOWTEXT);
@@ -183,8 +191,8 @@ void paintGroupBox(HDC dc, const RECT& area, const std::string& text, bool enabl
   RECT label{area.left + indent, area.top, area.right - indent, area.top + textHeight};
   RECT measured = label;
   DrawText(dc, text.c_str(), (int)text.size(), &measured, DT_LEFT | DT_SINGLELINE | DT_CALCRECT);
-  RECT gap{label.left - 1, label.top, std::min(label.left + (int)(measured.right - measured.left) + 1, label.right),
-           label.bottom};
+  RECT gap{label.left - 1, label.top,
+           std::min(label.left + (int)(measured.right - measured.left) + 1, label.right), label.bottom};
   fillColour(dc, gap, GetSysColor(COLOR_WINDOW));
   SetBkMode(dc, TRANSPARENT);
   COLORREF old = SetTextColor(dc, textColourFor(enabled, COLOR_WINDOWTEXT));

@@ -38,8 +38,12 @@ inline LRESULT notifyParent(HWND control, WORD code) {
   return SendMessage(parent, WM_COMMAND, (WPARAM)(WORD)GetDlgCtrlID(control), MAKELPARAM(control, code));
 }
 
-inline bool shiftDown() { return GetKeyState(VK_SHIFT) < 0; }
-inline bool controlDown() { return GetKeyState(VK_CONTROL) < 0; }
+inline bool shiftDown() {
+  return GetKeyState(VK_SHIFT) < 0;
+}
+inline bool controlDown() {
+  return GetKeyState(VK_CONTROL) < 0;
+}
 
 inline std::string windowText(HWND window) {
   int length = GetWindowTextLength(window);
@@ -49,7 +53,9 @@ inline std::string windowText(HWND window) {
   return text;
 }
 
-inline DWORD windowStyle(HWND window) { return (DWORD)GetWindowLong(window, GWL_STYLE); }
+inline DWORD windowStyle(HWND window) {
+  return (DWORD)GetWindowLong(window, GWL_STYLE);
+}
 
 // The caret blinks only where somebody looks at it; off-screen displays draw it solid so that
 // pictures of a window do not depend on the clock.

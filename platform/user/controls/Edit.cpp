@@ -182,7 +182,9 @@ void paint(HWND window, EditState& state) {
   EndPaint(window, &paint);
 }
 
-bool readOnly(const EditState& state) { return (state.style & ES_READONLY) != 0; }
+bool readOnly(const EditState& state) {
+  return (state.style & ES_READONLY) != 0;
+}
 
 void insertText(HWND window, EditState& state, const std::string& text) {
   if (readOnly(state)) {
@@ -219,17 +221,27 @@ void keyDown(HWND window, EditState& state, UINT key) {
   int length = (int)text.text().size();
   switch (key) {
     case VK_LEFT:
-      if (control) text.moveCaret(text.wordStart(text.caret()), shift);
-      else if (!shift && text.hasSelection()) text.moveCaret(text.selectionStart(), false);
-      else text.moveCaret(text.caret() - 1, shift);
+      if (control)
+        text.moveCaret(text.wordStart(text.caret()), shift);
+      else if (!shift && text.hasSelection())
+        text.moveCaret(text.selectionStart(), false);
+      else
+        text.moveCaret(text.caret() - 1, shift);
       break;
     case VK_RIGHT:
-      if (control) text.moveCaret(text.wordEnd(text.caret()), shift);
-      else if (!shift && text.hasSelection()) text.moveCaret(text.selectionEnd(), false);
-      else text.moveCaret(text.caret() + 1, shift);
+      if (control)
+        text.moveCaret(text.wordEnd(text.caret()), shift);
+      else if (!shift && text.hasSelection())
+        text.moveCaret(text.selectionEnd(), false);
+      else
+        text.moveCaret(text.caret() + 1, shift);
       break;
-    case VK_HOME: text.moveCaret(0, shift); break;
-    case VK_END: text.moveCaret(length, shift); break;
+    case VK_HOME:
+      text.moveCaret(0, shift);
+      break;
+    case VK_END:
+      text.moveCaret(length, shift);
+      break;
     case VK_DELETE:
       if (shift) {
         cutSelection(window, state);
@@ -241,10 +253,13 @@ void keyDown(HWND window, EditState& state, UINT key) {
       }
       break;
     case VK_INSERT:
-      if (control) copySelection(window, state);
-      else if (shift) paste(window, state);
+      if (control)
+        copySelection(window, state);
+      else if (shift)
+        paste(window, state);
       break;
-    default: return;
+    default:
+      return;
   }
   repaint(window, state);
 }
@@ -252,13 +267,22 @@ void keyDown(HWND window, EditState& state, UINT key) {
 void charTyped(HWND window, EditState& state, BYTE character) {
   switch (character) {
     case 8:
-      if (readOnly(state)) MessageBeep(0);
-      else if (state.text.deleteBackward()) changed(window, state);
+      if (readOnly(state))
+        MessageBeep(0);
+      else if (state.text.deleteBackward())
+        changed(window, state);
       return;
-    case 3: copySelection(window, state); return;
-    case 22: paste(window, state); return;
-    case 24: cutSelection(window, state); return;
-    default: break;
+    case 3:
+      copySelection(window, state);
+      return;
+    case 22:
+      paste(window, state);
+      return;
+    case 24:
+      cutSelection(window, state);
+      return;
+    default:
+      break;
   }
   if (character < ' ' || character == 127) return;
   insertText(window, state, std::string(1, (char)character));
@@ -267,8 +291,10 @@ void charTyped(HWND window, EditState& state, BYTE character) {
 void setFocused(HWND window, EditState& state, bool focused) {
   state.focused = focused;
   state.caretOn = true;
-  if (focused && caretBlinks()) SetTimer(window, blinkTimer, 530, nullptr);
-  else KillTimer(window, blinkTimer);
+  if (focused && caretBlinks())
+    SetTimer(window, blinkTimer, 530, nullptr);
+  else
+    KillTimer(window, blinkTimer);
   InvalidateRect(window, nullptr, FALSE);
   notifyParent(window, focused ? EN_SETFOCUS : EN_KILLFOCUS);
 }

@@ -11,11 +11,16 @@ unsigned char upperOf(unsigned char c) {
   if (c >= 'a' && c <= 'z') return (unsigned char)(c - 32);
   if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return (unsigned char)(c - 32);
   switch (c) {
-    case 0x9A: return 0x8A;
-    case 0x9C: return 0x8C;
-    case 0x9E: return 0x8E;
-    case 0xFF: return 0x9F;
-    default: return c;
+    case 0x9A:
+      return 0x8A;
+    case 0x9C:
+      return 0x8C;
+    case 0x9E:
+      return 0x8E;
+    case 0xFF:
+      return 0x9F;
+    default:
+      return c;
   }
 }
 
@@ -23,15 +28,22 @@ unsigned char lowerOf(unsigned char c) {
   if (c >= 'A' && c <= 'Z') return (unsigned char)(c + 32);
   if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return (unsigned char)(c + 32);
   switch (c) {
-    case 0x8A: return 0x9A;
-    case 0x8C: return 0x9C;
-    case 0x8E: return 0x9E;
-    case 0x9F: return 0xFF;
-    default: return c;
+    case 0x8A:
+      return 0x9A;
+    case 0x8C:
+      return 0x9C;
+    case 0x8E:
+      return 0x9E;
+    case 0x9F:
+      return 0xFF;
+    default:
+      return c;
   }
 }
 
-bool isWordCharacter(char c) { return c != ' ' && c != '\t'; }
+bool isWordCharacter(char c) {
+  return c != ' ' && c != '\t';
+}
 
 }  // namespace
 
@@ -42,8 +54,10 @@ std::string EditText::converted(const std::string& text) const {
     // A single-line edit holds one line: a pasted line break ends what is taken.
     if (c == '\r' || c == '\n') break;
     unsigned char u = (unsigned char)c;
-    if (style_ & ES_UPPERCASE) u = upperOf(u);
-    else if (style_ & ES_LOWERCASE) u = lowerOf(u);
+    if (style_ & ES_UPPERCASE)
+      u = upperOf(u);
+    else if (style_ & ES_LOWERCASE)
+      u = lowerOf(u);
     out.push_back((char)u);
   }
   return out;

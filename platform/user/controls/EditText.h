@@ -23,7 +23,9 @@ class EditText {
   int selectionStart() const { return caret_ < anchor_ ? caret_ : anchor_; }
   int selectionEnd() const { return caret_ < anchor_ ? anchor_ : caret_; }
   bool hasSelection() const { return caret_ != anchor_; }
-  std::string selectedText() const { return text_.substr(selectionStart(), selectionEnd() - selectionStart()); }
+  std::string selectedText() const {
+    return text_.substr(selectionStart(), selectionEnd() - selectionStart());
+  }
   int limit() const { return limit_; }
 
   // WM_SETTEXT: the whole text, converted to the case style; the caret goes to the start.

@@ -10,9 +10,9 @@
 //   owner-drawn list without strings keeps the LB_ADDSTRING value as the item's data.
 // Not supported: LBS_OWNERDRAWVARIABLE heights (treated as fixed), LBS_MULTICOLUMN, tab stops,
 //   WM_COMPAREITEM (owner-drawn lists without strings keep the order of insertion).
+#include <strings.h>
 #include <algorithm>
 #include <cstring>
-#include <strings.h>
 
 #include "platform/user/controls/ControlSupport.h"
 #include "platform/user/controls/ListBoxState.h"
@@ -29,8 +29,12 @@ ControlTable<ListBoxState>& listBoxes() {
 constexpr UINT repeatTimer = 1;
 
 // Index arguments are 16-bit in the messages' Windows 3.x form: 0xFFFF in the low word is -1.
-int indexArgument(LPARAM value) { return (short)LOWORD(value); }
-int indexArgument(WPARAM value) { return (short)LOWORD(value); }
+int indexArgument(LPARAM value) {
+  return (short)LOWORD(value);
+}
+int indexArgument(WPARAM value) {
+  return (short)LOWORD(value);
+}
 
 void invalidateAll(HWND window, ListBoxState& state) {
   if (state.redraw) InvalidateRect(window, nullptr, FALSE);
@@ -65,8 +69,10 @@ void setTop(HWND window, ListBoxState& state, int top) {
 void ensureVisible(HWND window, ListBoxState& state, int index) {
   if (!state.valid(index)) return;
   ListBoxGeometry geometry = listBoxGeometry(window, state);
-  if (index < state.top) setTop(window, state, index);
-  else if (index >= state.top + geometry.wholeItems) setTop(window, state, index - geometry.wholeItems + 1);
+  if (index < state.top)
+    setTop(window, state, index);
+  else if (index >= state.top + geometry.wholeItems)
+    setTop(window, state, index - geometry.wholeItems + 1);
 }
 
 // Sets each item's selection to wanted(index) and redraws the ones that changed.
@@ -133,7 +139,8 @@ void toggleCaret(HWND window, ListBoxState& state, bool shift, bool control) {
   if (!state.valid(state.caret)) return;
   int caret = state.caret;
   bool changed = false;
-  if (state.mode() == SelectionMode::Multiple || (state.mode() == SelectionMode::Extended && control && !shift)) {
+  if (state.mode() == SelectionMode::Multiple ||
+      (state.mode() == SelectionMode::Extended && control && !shift)) {
     changed = applySelection(window, state, [&](int index) {
       return index == caret ? !state.items[index].selected : state.items[index].selected;
     });
@@ -152,14 +159,21 @@ int keyTarget(HWND window, ListBoxState& state, UINT key) {
   int page = std::max(1, geometry.wholeItems - 1);
   switch (key) {
     case VK_UP:
-    case VK_LEFT: return state.caret - 1;
+    case VK_LEFT:
+      return state.caret - 1;
     case VK_DOWN:
-    case VK_RIGHT: return state.caret + 1;
-    case VK_PRIOR: return state.caret - page;
-    case VK_NEXT: return state.caret + page;
-    case VK_HOME: return 0;
-    case VK_END: return state.count() - 1;
-    default: return -1;
+    case VK_RIGHT:
+      return state.caret + 1;
+    case VK_PRIOR:
+      return state.caret - page;
+    case VK_NEXT:
+      return state.caret + page;
+    case VK_HOME:
+      return 0;
+    case VK_END:
+      return state.count() - 1;
+    default:
+      return -1;
   }
 }
 
@@ -197,7 +211,8 @@ void charTyped(HWND window, ListBoxState& state, char character) {
   if (character == ' ' && state.mode() != SelectionMode::Single) return;  // the key toggled already
   bool askParent = state.parent && ((state.style & LBS_WANTKEYBOARDINPUT) || !state.hasStrings());
   if (askParent) {
-    LRESULT answer = SendMessage(state.parent, WM_CHARTOITEM, (BYTE)character, MAKELPARAM(window, state.caret));
+    LRESULT answer =
+        SendMessage(state.parent, WM_CHARTOITEM, (BYTE)character, MAKELPARAM(window, state.caret));
     int target = (short)LOWORD(answer);
     if (target == -2) return;
     if (target >= 0) {
@@ -270,15 +285,30 @@ void scrollCommand(HWND window, ListBoxState& state, int code, int position) {
   ListBoxGeometry geometry = listBoxGeometry(window, state);
   int page = std::max(1, geometry.wholeItems - 1);
   switch (code) {
-    case SB_LINEUP: setTop(window, state, state.top - 1); break;
-    case SB_LINEDOWN: setTop(window, state, state.top + 1); break;
-    case SB_PAGEUP: setTop(window, state, state.top - page); break;
-    case SB_PAGEDOWN: setTop(window, state, state.top + page); break;
+    case SB_LINEUP:
+      setTop(window, state, state.top - 1);
+      break;
+    case SB_LINEDOWN:
+      setTop(window, state, state.top + 1);
+      break;
+    case SB_PAGEUP:
+      setTop(window, state, state.top - page);
+      break;
+    case SB_PAGEDOWN:
+      setTop(window, state, state.top + page);
+      break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: setTop(window, state, position); break;
-    case SB_TOP: setTop(window, state, 0); break;
-    case SB_BOTTOM: setTop(window, state, geometry.maxTop); break;
-    default: break;
+    case SB_THUMBPOSITION:
+      setTop(window, state, position);
+      break;
+    case SB_TOP:
+      setTop(window, state, 0);
+      break;
+    case SB_BOTTOM:
+      setTop(window, state, geometry.maxTop);
+      break;
+    default:
+      break;
   }
 }
 
@@ -288,11 +318,20 @@ void sendScroll(HWND window, int code, int position) {
 
 void scrollPartAction(HWND window, int part) {
   switch (part) {
-    case UpArrow: sendScroll(window, SB_LINEUP, 0); break;
-    case DownArrow: sendScroll(window, SB_LINEDOWN, 0); break;
-    case PageUp: sendScroll(window, SB_PAGEUP, 0); break;
-    case PageDown: sendScroll(window, SB_PAGEDOWN, 0); break;
-    default: break;
+    case UpArrow:
+      sendScroll(window, SB_LINEUP, 0);
+      break;
+    case DownArrow:
+      sendScroll(window, SB_LINEDOWN, 0);
+      break;
+    case PageUp:
+      sendScroll(window, SB_PAGEUP, 0);
+      break;
+    case PageDown:
+      sendScroll(window, SB_PAGEDOWN, 0);
+      break;
+    default:
+      break;
   }
 }
 
@@ -354,11 +393,14 @@ void sendDeleteItem(ListBoxState& state, HWND window, int index) {
 
 LRESULT insertItem(HWND window, ListBoxState& state, int index, LPARAM value, bool sorted) {
   ListItem item;
-  if (state.hasStrings()) item.text = value ? (const char*)value : "";
-  else item.data = (ULONG_PTR)value;
+  if (state.hasStrings())
+    item.text = value ? (const char*)value : "";
+  else
+    item.data = (ULONG_PTR)value;
   if (sorted && state.hasStrings()) {
     index = 0;
-    while (index < state.count() && strcasecmp(state.items[index].text.c_str(), item.text.c_str()) <= 0) ++index;
+    while (index < state.count() && strcasecmp(state.items[index].text.c_str(), item.text.c_str()) <= 0)
+      ++index;
   }
   if (index < 0 || index > state.count()) index = state.count();
   bool wasEmpty = state.count() == 0;
@@ -419,16 +461,25 @@ void measure(HWND window, ListBoxState& state) {
   if (item.itemHeight > 0) state.itemHeight = (int)item.itemHeight;
 }
 
-bool multiple(const ListBoxState& state) { return state.mode() != SelectionMode::Single; }
+bool multiple(const ListBoxState& state) {
+  return state.mode() != SelectionMode::Single;
+}
 
 LRESULT listMessage(HWND window, ListBoxState& state, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case LB_ADDSTRING: return insertItem(window, state, -1, lParam, (state.style & LBS_SORT) != 0);
-    case LB_INSERTSTRING: return insertItem(window, state, indexArgument(wParam), lParam, false);
-    case LB_DELETESTRING: return deleteItem(window, state, indexArgument(wParam));
-    case LB_RESETCONTENT: resetContent(window, state); return 0;
-    case LB_GETCOUNT: return state.count();
-    case LB_GETTOPINDEX: return state.top;
+    case LB_ADDSTRING:
+      return insertItem(window, state, -1, lParam, (state.style & LBS_SORT) != 0);
+    case LB_INSERTSTRING:
+      return insertItem(window, state, indexArgument(wParam), lParam, false);
+    case LB_DELETESTRING:
+      return deleteItem(window, state, indexArgument(wParam));
+    case LB_RESETCONTENT:
+      resetContent(window, state);
+      return 0;
+    case LB_GETCOUNT:
+      return state.count();
+    case LB_GETTOPINDEX:
+      return state.top;
     case LB_SETTOPINDEX: {
       int index = indexArgument(wParam);
       if (!state.valid(index)) return LB_ERR;
@@ -456,7 +507,8 @@ LRESULT listMessage(HWND window, ListBoxState& state, UINT message, WPARAM wPara
       first = std::max(first, 0);
       last = std::min(last, state.count() - 1);
       bool select = wParam != 0;
-      applySelection(window, state, [&](int i) { return (i >= first && i <= last) ? select : state.items[i].selected; });
+      applySelection(window, state,
+                     [&](int i) { return (i >= first && i <= last) ? select : state.items[i].selected; });
       return 0;
     }
     case LB_GETSEL: {
@@ -466,7 +518,8 @@ LRESULT listMessage(HWND window, ListBoxState& state, UINT message, WPARAM wPara
     }
     case LB_GETSELCOUNT:
       if (!multiple(state)) return LB_ERR;
-      return std::count_if(state.items.begin(), state.items.end(), [](const ListItem& item) { return item.selected; });
+      return std::count_if(state.items.begin(), state.items.end(),
+                           [](const ListItem& item) { return item.selected; });
     case LB_GETSELITEMS: {
       if (!multiple(state)) return LB_ERR;
       int* out = (int*)lParam;
@@ -531,7 +584,8 @@ LRESULT listMessage(HWND window, ListBoxState& state, UINT message, WPARAM wPara
       state.items[index].data = (ULONG_PTR)lParam;
       return 0;
     }
-    case LB_GETCARETINDEX: return state.count() ? state.caret : LB_ERR;
+    case LB_GETCARETINDEX:
+      return state.count() ? state.caret : LB_ERR;
     case LB_SETCARETINDEX: {
       int index = indexArgument(wParam);
       if (!state.valid(index)) return LB_ERR;
@@ -545,7 +599,8 @@ LRESULT listMessage(HWND window, ListBoxState& state, UINT message, WPARAM wPara
       *(RECT*)lParam = itemRect(listBoxGeometry(window, state), state, index);
       return 1;
     }
-    case LB_GETITEMHEIGHT: return state.itemHeight;
+    case LB_GETITEMHEIGHT:
+      return state.itemHeight;
     case LB_SETITEMHEIGHT: {
       int height = (short)LOWORD(lParam);
       if (height <= 0 || height > 255) return LB_ERR;
@@ -553,11 +608,14 @@ LRESULT listMessage(HWND window, ListBoxState& state, UINT message, WPARAM wPara
       invalidateAll(window, state);
       return 0;
     }
-    default: return DefWindowProc(window, message, wParam, lParam);
+    default:
+      return DefWindowProc(window, message, wParam, lParam);
   }
 }
 
-POINT pointOf(LPARAM lParam) { return POINT{(short)LOWORD(lParam), (short)HIWORD(lParam)}; }
+POINT pointOf(LPARAM lParam) {
+  return POINT{(short)LOWORD(lParam), (short)HIWORD(lParam)};
+}
 
 }  // namespace
 
@@ -576,7 +634,8 @@ LRESULT listBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   ListBoxState* found = listBoxes().find(window);
   if (!found) return DefWindowProc(window, message, wParam, lParam);
   ListBoxState& state = *found;
-  if (message >= LB_ADDSTRING && message <= LB_GETITEMHEIGHT) return listMessage(window, state, message, wParam, lParam);
+  if (message >= LB_ADDSTRING && message <= LB_GETITEMHEIGHT)
+    return listMessage(window, state, message, wParam, lParam);
   switch (message) {
     case WM_CREATE:
       state.style = windowStyle(window);
@@ -611,14 +670,18 @@ LRESULT listBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:
       state.focused = true;
-      if (state.count() == 0) drawEmptyFocus(window, state);
-      else drawListItem(window, state, state.caret, ODA_FOCUS);
+      if (state.count() == 0)
+        drawEmptyFocus(window, state);
+      else
+        drawListItem(window, state, state.caret, ODA_FOCUS);
       notify(window, state, LBN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
       state.focused = false;
-      if (state.count() == 0) drawEmptyFocus(window, state);
-      else drawListItem(window, state, state.caret, ODA_FOCUS);
+      if (state.count() == 0)
+        drawEmptyFocus(window, state);
+      else
+        drawListItem(window, state, state.caret, ODA_FOCUS);
       if (state.tracking) {
         state.tracking = false;
         ReleaseCapture();
@@ -655,8 +718,10 @@ LRESULT listBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_MOUSEMOVE:
-      if (state.scrollPart != NoPart) scrollBarMove(window, state, pointOf(lParam));
-      else if (state.tracking) dragTo(window, state, pointOf(lParam));
+      if (state.scrollPart != NoPart)
+        scrollBarMove(window, state, pointOf(lParam));
+      else if (state.tracking)
+        dragTo(window, state, pointOf(lParam));
       return 0;
     case WM_LBUTTONUP:
       if (state.scrollPart != NoPart) {

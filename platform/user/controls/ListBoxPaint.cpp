@@ -28,7 +28,8 @@ ListBoxGeometry listBoxGeometry(HWND window, const ListBoxState& state) {
     int barHeight = geometry.bar.bottom - geometry.bar.top;
     int arrow = std::min(width, barHeight / 2);
     look.upArrow = RECT{geometry.bar.left, geometry.bar.top, geometry.bar.right, geometry.bar.top + arrow};
-    look.downArrow = RECT{geometry.bar.left, geometry.bar.bottom - arrow, geometry.bar.right, geometry.bar.bottom};
+    look.downArrow =
+        RECT{geometry.bar.left, geometry.bar.bottom - arrow, geometry.bar.right, geometry.bar.bottom};
     int track = look.downArrow.top - look.upArrow.bottom;
     int thumb = std::min(arrow, track);
     if (geometry.maxTop > 0 && thumb > 0 && IsWindowEnabled(window)) {
@@ -183,7 +184,8 @@ void drawEmptyFocus(HWND window, ListBoxState& state) {
   HDC dc = GetDC(window);
   if (!dc) return;
   ListBoxGeometry geometry = listBoxGeometry(window, state);
-  RECT rect{geometry.items.left, geometry.items.top, geometry.items.right, geometry.items.top + state.itemHeight};
+  RECT rect{geometry.items.left, geometry.items.top, geometry.items.right,
+            geometry.items.top + state.itemHeight};
   ownerDrawItem(window, state, dc, -1, ODA_FOCUS, rect);
   ReleaseDC(window, dc);
 }

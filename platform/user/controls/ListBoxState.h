@@ -32,11 +32,11 @@ struct ListBoxState {
   int anchor = 0;
   bool focused = false;
   bool redraw = true;
-  bool tracking = false;       // the mouse button went down on an item
-  int scrollPart = NoPart;     // the part of the scroll bar held down
-  int thumbGrab = 0;           // where in the thumb it was grabbed
-  int thumbTop = -1;           // the thumb's top while it is dragged
-  int trackTop = 0;            // the top item shown while the thumb is dragged
+  bool tracking = false;    // the mouse button went down on an item
+  int scrollPart = NoPart;  // the part of the scroll bar held down
+  int thumbGrab = 0;        // where in the thumb it was grabbed
+  int thumbTop = -1;        // the thumb's top while it is dragged
+  int trackTop = 0;         // the top item shown while the thumb is dragged
 
   bool ownerDraw() const { return (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
   bool hasStrings() const { return !ownerDraw() || (style & LBS_HASSTRINGS); }
@@ -51,9 +51,9 @@ struct ListBoxState {
 
 // Where things are in the client area of a list box.
 struct ListBoxGeometry {
-  RECT items{};       // the part that shows items
-  RECT bar{};         // the scroll bar (empty without WS_VSCROLL)
-  int wholeItems = 1; // items that fit completely
+  RECT items{};        // the part that shows items
+  RECT bar{};          // the scroll bar (empty without WS_VSCROLL)
+  int wholeItems = 1;  // items that fit completely
   int maxTop = 0;
   ScrollBarLook scroll;
 };

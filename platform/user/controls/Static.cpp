@@ -23,7 +23,9 @@ ControlTable<StaticState>& statics() {
   return table;
 }
 
-DWORD kindOf(HWND window) { return windowStyle(window) & 0x0F; }
+DWORD kindOf(HWND window) {
+  return windowStyle(window) & 0x0F;
+}
 
 void loadIcon(HWND window, StaticState& state) {
   std::string name = windowText(window);
@@ -36,11 +38,19 @@ void paintText(HWND window, HDC dc, const RECT& area, DWORD style) {
   if (text.empty()) return;
   UINT format = DT_EXPANDTABS;
   switch (style & 0x0F) {
-    case SS_CENTER: format |= DT_CENTER | DT_WORDBREAK; break;
-    case SS_RIGHT: format |= DT_RIGHT; break;
+    case SS_CENTER:
+      format |= DT_CENTER | DT_WORDBREAK;
+      break;
+    case SS_RIGHT:
+      format |= DT_RIGHT;
+      break;
     case SS_LEFTNOWORDWRAP:
-    case SS_SIMPLE: format |= DT_LEFT; break;
-    default: format |= DT_LEFT | DT_WORDBREAK; break;
+    case SS_SIMPLE:
+      format |= DT_LEFT;
+      break;
+    default:
+      format |= DT_LEFT | DT_WORDBREAK;
+      break;
   }
   if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
   SetBkMode(dc, TRANSPARENT);
@@ -57,17 +67,31 @@ void paint(HWND window, StaticState& state) {
   GetClientRect(window, &area);
   DWORD style = windowStyle(window);
   switch (style & 0x0F) {
-    case SS_BLACKFRAME: frameColour(dc, area, GetSysColor(COLOR_WINDOWFRAME)); break;
-    case SS_GRAYFRAME: frameColour(dc, area, GetSysColor(COLOR_BTNSHADOW)); break;
-    case SS_WHITEFRAME: frameColour(dc, area, GetSysColor(COLOR_WINDOW)); break;
-    case SS_BLACKRECT: fillColour(dc, area, GetSysColor(COLOR_WINDOWFRAME)); break;
-    case SS_GRAYRECT: fillColour(dc, area, GetSysColor(COLOR_BTNSHADOW)); break;
-    case SS_WHITERECT: fillColour(dc, area, GetSysColor(COLOR_WINDOW)); break;
+    case SS_BLACKFRAME:
+      frameColour(dc, area, GetSysColor(COLOR_WINDOWFRAME));
+      break;
+    case SS_GRAYFRAME:
+      frameColour(dc, area, GetSysColor(COLOR_BTNSHADOW));
+      break;
+    case SS_WHITEFRAME:
+      frameColour(dc, area, GetSysColor(COLOR_WINDOW));
+      break;
+    case SS_BLACKRECT:
+      fillColour(dc, area, GetSysColor(COLOR_WINDOWFRAME));
+      break;
+    case SS_GRAYRECT:
+      fillColour(dc, area, GetSysColor(COLOR_BTNSHADOW));
+      break;
+    case SS_WHITERECT:
+      fillColour(dc, area, GetSysColor(COLOR_WINDOW));
+      break;
     case SS_ICON:
       FillRect(dc, &area, systemBrush(COLOR_WINDOW));
       if (state.icon) DrawIcon(dc, 0, 0, state.icon);
       break;
-    default: paintText(window, dc, area, style); break;
+    default:
+      paintText(window, dc, area, style);
+      break;
   }
   EndPaint(window, &paint);
 }

@@ -14,7 +14,9 @@ platform::controls::ControlTable<DialogState>& dialogStates() {
   return table;
 }
 
-bool isDialog(HWND window) { return window && dialogStates().find(window) != nullptr; }
+bool isDialog(HWND window) {
+  return window && dialogStates().find(window) != nullptr;
+}
 
 namespace {
 
@@ -39,7 +41,8 @@ void showDefault(HWND dialog, HWND focusedButton) {
     if (!(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) continue;
     bool isDefault = (code & DLGC_DEFPUSHBUTTON) != 0;
     bool shouldBe = control == wanted;
-    if (isDefault != shouldBe) SendMessage(control, BM_SETSTYLE, shouldBe ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+    if (isDefault != shouldBe)
+      SendMessage(control, BM_SETSTYLE, shouldBe ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
   }
 }
 
@@ -47,7 +50,8 @@ HWND firstFocus(HWND dialog) {
   HWND first = GetNextDlgTabItem(dialog, 0, FALSE);
   if (first) return first;
   for (HWND control : dialogControls(dialog))
-    if (IsWindowVisible(control) && IsWindowEnabled(control) && !(SendMessage(control, WM_GETDLGCODE, 0, 0) & DLGC_STATIC))
+    if (IsWindowVisible(control) && IsWindowEnabled(control) &&
+        !(SendMessage(control, WM_GETDLGCODE, 0, 0) & DLGC_STATIC))
       return control;
   return 0;
 }
@@ -80,7 +84,8 @@ void setDialogFocus(HWND dialog, HWND control, bool selectText) {
   LRESULT code = SendMessage(control, WM_GETDLGCODE, 0, 0);
   if (selectText && (code & DLGC_HASSETSEL)) SendMessage(control, EM_SETSEL, 0, MAKELPARAM(0, -1));
   SetFocus(control);
-  if (isDialog(dialog)) showDefault(dialog, (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) ? control : 0);
+  if (isDialog(dialog))
+    showDefault(dialog, (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) ? control : 0);
 }
 
 void pushButtonFocused(HWND dialog, HWND button) {
@@ -112,9 +117,9 @@ static HWND createDialog(HINSTANCE instance, const DLGTEMPLATE* dialog, HWND par
   if (!dialog) return 0;
   if (!(dialog->style & WS_CHILD)) parent = topLevelOf(parent);
   RECT outer = placeDialog(dialog, parent);
-  HWND window = CreateWindow(dialogClassName, dialog->caption ? dialog->caption : "", dialog->style & ~WS_VISIBLE,
-                             outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top, parent, 0,
-                             instance, nullptr);
+  HWND window = CreateWindow(dialogClassName, dialog->caption ? dialog->caption : "",
+                             dialog->style & ~WS_VISIBLE, outer.left, outer.top, outer.right - outer.left,
+                             outer.bottom - outer.top, parent, 0, instance, nullptr);
   if (!window) return 0;
   DialogState& state = dialogStates().create(window);
   state.procedure = procedure;
@@ -140,7 +145,8 @@ static HWND createDialog(HINSTANCE instance, const DLGTEMPLATE* dialog, HWND par
   if (!live) return 0;  // the dialog procedure destroyed its own window
   if (setFocus && first) {
     live->lastFocus = first;
-    if (SendMessage(first, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessage(first, EM_SETSEL, 0, MAKELPARAM(0, -1));
+    if (SendMessage(first, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+      SendMessage(first, EM_SETSEL, 0, MAKELPARAM(0, -1));
   }
   if ((dialog->style & WS_VISIBLE) && !run && !live->ended) {
     ShowWindow(window, SW_SHOWNORMAL);
@@ -150,7 +156,8 @@ static HWND createDialog(HINSTANCE instance, const DLGTEMPLATE* dialog, HWND par
   return window;
 }
 
-static int runModal(HINSTANCE instance, const DLGTEMPLATE* dialog, HWND parent, DLGPROC procedure, LPARAM init) {
+static int runModal(HINSTANCE instance, const DLGTEMPLATE* dialog, HWND parent, DLGPROC procedure,
+                    LPARAM init) {
   if (!dialog) return -1;
   HWND owner = topLevelOf(parent);
   bool reenable = owner && IsWindowEnabled(owner);
@@ -269,9 +276,10 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
       state->defaultId = (int)(WORD)wParam;
       {
         HWND focus = GetFocus();
-        bool focusOnPush = focus && IsChild(dialog, focus) &&
-                           (SendMessage(focus, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) &&
-                           GetDlgCtrlID(focus) != state->defaultId;
+        bool focusOnPush =
+            focus && IsChild(dialog, focus) &&
+            (SendMessage(focus, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) &&
+            GetDlgCtrlID(focus) != state->defaultId;
         showDefault(dialog, focusOnPush ? focus : 0);
       }
       return TRUE;
@@ -289,8 +297,10 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_NEXTDLGCTL: {
       HWND target;
-      if (LOWORD(lParam)) target = (HWND)wParam;
-      else target = GetNextDlgTabItem(dialog, GetFocus(), wParam != 0);
+      if (LOWORD(lParam))
+        target = (HWND)wParam;
+      else
+        target = GetNextDlgTabItem(dialog, GetFocus(), wParam != 0);
       if (target) setDialogFocus(dialog, target, true);
       return 0;
     }

@@ -29,9 +29,13 @@ LRESULT dialogCode(HWND control, MSG* message) {
   return SendMessage(control, WM_GETDLGCODE, message ? message->wParam : 0, (LPARAM)message);
 }
 
-bool isPush(LRESULT code) { return (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0; }
+bool isPush(LRESULT code) {
+  return (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
+}
 
-char upper(char c) { return (char)std::toupper((unsigned char)c); }
+char upper(char c) {
+  return (char)std::toupper((unsigned char)c);
+}
 
 // The character after the single '&' of a text, or 0.
 char accessLetter(const std::string& text) {
@@ -150,7 +154,8 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
   int first = at;
   while (first > 0 && !(platform::controls::windowStyle(controls[first]) & WS_GROUP)) --first;
   int last = at;
-  while (last + 1 < (int)controls.size() && !(platform::controls::windowStyle(controls[last + 1]) & WS_GROUP)) ++last;
+  while (last + 1 < (int)controls.size() && !(platform::controls::windowStyle(controls[last + 1]) & WS_GROUP))
+    ++last;
   int size = last - first + 1;
   for (int step = 1; step < size; ++step) {
     int offset = ((at - first) + (previous ? -step : step)) % size;
@@ -189,7 +194,8 @@ BOOL IsDialogMessage(HWND dialog, MSG* message) {
       case VK_RIGHT:
       case VK_DOWN:
         if (code & DLGC_WANTARROWS) break;
-        if (focus != dialog) moveInGroup(dialog, focus, message->wParam == VK_LEFT || message->wParam == VK_UP);
+        if (focus != dialog)
+          moveInGroup(dialog, focus, message->wParam == VK_LEFT || message->wParam == VK_UP);
         return TRUE;
       case VK_RETURN:
         pressDefault(dialog, focus == dialog ? 0 : focus, code);

@@ -18,12 +18,12 @@ struct ModalRun {
 
 struct DialogState {
   DLGPROC procedure = nullptr;
-  int defaultId = 0;         // DM_SETDEFID, or the template's first BS_DEFPUSHBUTTON; 0: none
-  HWND lastFocus = 0;        // restored when the dialog is activated again
-  bool ended = false;        // EndDialog was called
+  int defaultId = 0;   // DM_SETDEFID, or the template's first BS_DEFPUSHBUTTON; 0: none
+  HWND lastFocus = 0;  // restored when the dialog is activated again
+  bool ended = false;  // EndDialog was called
   int result = 0;
-  ModalRun* run = nullptr;   // set while DialogBox waits for this dialog
-  std::vector<HWND> order;   // the controls in template order: the tab and group order
+  ModalRun* run = nullptr;  // set while DialogBox waits for this dialog
+  std::vector<HWND> order;  // the controls in template order: the tab and group order
 };
 
 platform::controls::ControlTable<DialogState>& dialogStates();

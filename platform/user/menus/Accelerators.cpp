@@ -17,7 +17,9 @@ std::unordered_map<HACCEL, std::vector<ACCEL>>& tables() {
   return all;
 }
 
-bool down(int virtualKey) { return GetKeyState(virtualKey) < 0; }
+bool down(int virtualKey) {
+  return GetKeyState(virtualKey) < 0;
+}
 
 const ACCEL* match(const std::vector<ACCEL>& entries, const MSG& msg) {
   bool keyDown = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;

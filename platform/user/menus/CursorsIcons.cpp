@@ -59,12 +59,14 @@ HCURSOR SetCursor(HCURSOR cursor) {
   return previous;
 }
 
-HCURSOR GetCursor() { return cursors().current; }
+HCURSOR GetCursor() {
+  return cursors().current;
+}
 
 HICON LoadIcon(HINSTANCE instance, LPCSTR iconName) {
   (void)instance;
-  const ICONTEMPLATE* icon = IS_INTRESOURCE(iconName) ? platform::menus::standardIcon(iconName)
-                                                      : platform::findIcon(iconName);
+  const ICONTEMPLATE* icon =
+      IS_INTRESOURCE(iconName) ? platform::menus::standardIcon(iconName) : platform::findIcon(iconName);
   if (!icon || icon->width <= 0 || icon->height <= 0 || !icon->pixels) return 0;
   // The same icon loaded twice is the same handle, as Windows shares loaded resources.
   for (const auto& [handle, known] : icons())

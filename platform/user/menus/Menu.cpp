@@ -267,8 +267,12 @@ HMENU LoadMenu(HINSTANCE instance, LPCSTR menuName) {
   return menu;
 }
 
-HMENU CreateMenu() { return platform::menus::createMenu(false); }
-HMENU CreatePopupMenu() { return platform::menus::createMenu(true); }
+HMENU CreateMenu() {
+  return platform::menus::createMenu(false);
+}
+HMENU CreatePopupMenu() {
+  return platform::menus::createMenu(true);
+}
 
 BOOL DestroyMenu(HMENU menu) {
   if (!findMenu(menu)) return FALSE;
@@ -276,13 +280,16 @@ BOOL DestroyMenu(HMENU menu) {
   return TRUE;
 }
 
-HMENU GetMenu(HWND window) { return platform::menus::windowMenu(window); }
+HMENU GetMenu(HWND window) {
+  return platform::menus::windowMenu(window);
+}
 
 BOOL SetMenu(HWND window, HMENU menu) {
   if (!IsWindow(window) || (GetWindowLong(window, GWL_STYLE) & WS_CHILD)) return FALSE;
   if (menu && !findMenu(menu)) return FALSE;
   platform::menus::attachMenu(window, menu);
-  SetWindowPos(window, 0, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(window, 0, 0, 0, 0, 0,
+               SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   return TRUE;
 }
 
@@ -328,7 +335,8 @@ UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
   const MenuItem& found = *ref.item();
   UINT result = found.flags & (platform::menus::kItemStateFlags & ~static_cast<UINT>(MF_POPUP));
   // As Windows: a popup reports its item count in the high byte beside MF_POPUP.
-  if (found.popup) result = (result & 0xFF) | MF_POPUP | (static_cast<UINT>(GetMenuItemCount(found.popup)) << 8);
+  if (found.popup)
+    result = (result & 0xFF) | MF_POPUP | (static_cast<UINT>(GetMenuItemCount(found.popup)) << 8);
   return result;
 }
 
@@ -389,7 +397,8 @@ BOOL ModifyMenu(HMENU menu, UINT item, UINT flags, UINT_PTR id, LPCSTR text) {
   ItemRef ref = findItem(menu, item, flags);
   if (!ref.menu) return FALSE;
   MenuItem replacement;
-  if (!platform::menus::fillItem(replacement, flags & ~static_cast<UINT>(MF_BYPOSITION), id, text)) return FALSE;
+  if (!platform::menus::fillItem(replacement, flags & ~static_cast<UINT>(MF_BYPOSITION), id, text))
+    return FALSE;
   HMENU oldPopup = ref.item()->popup;
   *ref.item() = std::move(replacement);
   if (oldPopup && oldPopup != ref.item()->popup) platform::menus::destroyMenu(oldPopup);
@@ -410,7 +419,8 @@ BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags) {
   if (!ref.menu) return -1;
   MenuItem& found = *ref.item();
   UINT previous = found.flags & (MF_GRAYED | MF_DISABLED);
-  found.flags = (found.flags & ~static_cast<UINT>(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
+  found.flags =
+      (found.flags & ~static_cast<UINT>(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
   // An item of the bar itself changes what the bar shows at once.
   if (previous != (found.flags & (MF_GRAYED | MF_DISABLED)) && !ref.menu->popup)
     platform::menus::refreshBarOf(ref.menu->handle);
@@ -437,7 +447,8 @@ void DrawMenuBar(HWND window) {
   int wanted = bar ? platform::menus::menuBarHeight(bar, area.right - area.left) : 0;
   if (!bar || shown != wanted) {
     // The bar grew or lost a line: the core lays the frame out again, which redraws it too.
-    SetWindowPos(window, 0, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(window, 0, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     return;
   }
   platform::menus::repaintBar(window);

@@ -12,14 +12,13 @@
 namespace platform::menus {
 
 // The flags an item keeps; MF_BYPOSITION, MF_POPUP's handle and the template's MF_END are not state.
-constexpr UINT kItemStateFlags =
-    MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP | MF_SEPARATOR | MF_HELP | MF_MENUBREAK | MF_MENUBARBREAK |
-    MF_HILITE;
+constexpr UINT kItemStateFlags = MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP | MF_SEPARATOR | MF_HELP |
+                                 MF_MENUBREAK | MF_MENUBARBREAK | MF_HILITE;
 
 struct MenuItem {
   UINT flags = 0;
-  UINT id = 0;           // the command id; for a popup item its popup's handle (as GetMenuItemID says -1)
-  std::string text;      // as given: '&' marks the access letter, '\t' starts the shortcut text
+  UINT id = 0;       // the command id; for a popup item its popup's handle (as GetMenuItemID says -1)
+  std::string text;  // as given: '&' marks the access letter, '\t' starts the shortcut text
   HMENU popup = 0;
 
   bool separator() const { return (flags & MF_SEPARATOR) != 0; }
@@ -35,8 +34,8 @@ struct MenuItem {
 
 struct Menu {
   HMENU handle = 0;
-  bool popup = false;            // made by CreatePopupMenu or as a popup of a template
-  HWND systemMenuOf = 0;         // the window whose system menu this is
+  bool popup = false;     // made by CreatePopupMenu or as a popup of a template
+  HWND systemMenuOf = 0;  // the window whose system menu this is
   std::vector<MenuItem> items;
 };
 

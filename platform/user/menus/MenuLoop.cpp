@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/user/WindowSystem.h"
 #include "platform/user/menus/MenuBar.h"
 #include "platform/user/menus/MenuPainter.h"
-#include "platform/user/WindowSystem.h"
 
 namespace platform::menus {
 namespace {
@@ -164,7 +164,8 @@ class MenuLoop {
     barHot_ = item;
     if (bar_) repaintBar(window_);
     if (item >= 0) selected(bar_, item);
-    if (item == kSystemBarItem) SendMessage(window_, WM_MENUSELECT, systemMenu(), MF_POPUP | (systemMenu() << 16));
+    if (item == kSystemBarItem)
+      SendMessage(window_, WM_MENUSELECT, systemMenu(), MF_POPUP | (systemMenu() << 16));
   }
 
   // Opens the popup of the highlighted bar item; false when it is a plain command.
@@ -177,7 +178,8 @@ class MenuLoop {
       refreshSystemMenu(popup);
     } else if (barHot_ >= 0) {
       // A grayed bar item can be highlighted but its popup does not open.
-      if (GetMenuState(bar_, static_cast<UINT>(barHot_), MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED)) return false;
+      if (GetMenuState(bar_, static_cast<UINT>(barHot_), MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED))
+        return false;
       popup = GetSubMenu(bar_, barHot_);
     }
     if (!popup) return false;
@@ -266,8 +268,8 @@ class MenuLoop {
     if (screen.bottom > 0 && at.y + layout.height > screen.bottom) at.y = screen.bottom - layout.height;
     at.x = std::max(at.x, 0);
     at.y = std::max(at.y, 0);
-    HWND popup = CreateWindow(kPopupClass, "", WS_POPUP, at.x, at.y, layout.width, layout.height, window_, 0, 0,
-                              nullptr);
+    HWND popup = CreateWindow(kPopupClass, "", WS_POPUP, at.x, at.y, layout.width, layout.height, window_, 0,
+                              0, nullptr);
     OpenPopup open;
     open.menu = menu;
     open.window = popup;
@@ -420,7 +422,8 @@ class MenuLoop {
         OpenPopup& open = popups_[depth - 1];
         if (const Menu* menu = findMenu(open.menu)) {
           int from = open.hot;
-          int next = from < 0 && direction < 0 ? nextSelectable(*menu, 0, -1) : nextSelectable(*menu, from, direction);
+          int next = from < 0 && direction < 0 ? nextSelectable(*menu, 0, -1)
+                                               : nextSelectable(*menu, from, direction);
           setPopupHot(depth - 1, next);
         }
         break;
@@ -580,9 +583,13 @@ LRESULT popupProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
 
 }  // namespace
 
-int loopBarHotItem(HMENU bar) { return runningLoop ? runningLoop->barHot(bar) : -1; }
+int loopBarHotItem(HMENU bar) {
+  return runningLoop ? runningLoop->barHot(bar) : -1;
+}
 
-std::vector<OpenPopup> openPopups() { return runningLoop ? runningLoop->popups() : std::vector<OpenPopup>{}; }
+std::vector<OpenPopup> openPopups() {
+  return runningLoop ? runningLoop->popups() : std::vector<OpenPopup>{};
+}
 
 RECT menuBarScreenRect(HWND window) {
   if (!GetMenu(window)) return RECT{};
@@ -607,7 +614,9 @@ void trackMenuBar(HWND window, UINT systemCommand, LPARAM lParam) {
   cancelRequested = false;
 }
 
-bool menuLoopActive() { return runningLoop != nullptr; }
+bool menuLoopActive() {
+  return runningLoop != nullptr;
+}
 
 void cancelMenuLoop() {
   if (!runningLoop) return;

@@ -29,7 +29,9 @@ Label labelOf(const std::string& raw) {
   return out;
 }
 
-std::string beforeTab(const std::string& text) { return text.substr(0, text.find('\t')); }
+std::string beforeTab(const std::string& text) {
+  return text.substr(0, text.find('\t'));
+}
 
 // Measures with the given context, or with a screen context borrowed for the purpose.
 class Measure {
@@ -80,11 +82,19 @@ int barRowHeight(const Measure& measure) {
   return metric > 0 ? metric : measure.height() + 3;
 }
 
-int barPadding(const Measure& measure) { return std::max(4, measure.average() * 3 / 4); }
-int popupItemHeight(const Measure& measure) { return measure.height() + 3; }
-int checkColumn(const Measure& measure) { return std::max(12, measure.average() * 2); }
+int barPadding(const Measure& measure) {
+  return std::max(4, measure.average() * 3 / 4);
+}
+int popupItemHeight(const Measure& measure) {
+  return measure.height() + 3;
+}
+int checkColumn(const Measure& measure) {
+  return std::max(12, measure.average() * 2);
+}
 
-HBRUSH solid(COLORREF colour) { return CreateSolidBrush(colour); }
+HBRUSH solid(COLORREF colour) {
+  return CreateSolidBrush(colour);
+}
 
 void fill(HDC dc, const RECT& rect, COLORREF colour) {
   HBRUSH brush = solid(colour);
@@ -213,7 +223,8 @@ void paintBar(HDC dc, const RECT& bar, const Menu& menu, int hot) {
     RECT rect = layout.items[i];
     OffsetRect(&rect, bar.left, bar.top);
     int textY = rect.top + (rect.bottom - rect.top - measure.height()) / 2;
-    drawLabel(dc, measure, rect.left + pad, textY, labelOf(beforeTab(item.text)), item.grayed() ? kGray : kBlack);
+    drawLabel(dc, measure, rect.left + pad, textY, labelOf(beforeTab(item.text)),
+              item.grayed() ? kGray : kBlack);
     if (static_cast<int>(i) == hot || (item.flags & MF_HILITE)) InvertRect(dc, &rect);
   }
 }

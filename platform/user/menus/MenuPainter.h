@@ -12,15 +12,15 @@ namespace platform::menus {
 struct BarLayout {
   std::vector<RECT> items;  // relative to the bar's top left; empty for a separator in the bar
   int rows = 0;
-  int height = 0;           // rows of SM_CYMENU, the line below included
+  int height = 0;  // rows of SM_CYMENU, the line below included
 };
 
 struct PopupLayout {
   std::vector<RECT> items;  // relative to the popup window's top left
   int width = 0;            // of the window, shadow included
   int height = 0;
-  int labelX = 0;           // where labels start
-  int shortcutRight = 0;    // where shortcut texts end (they are right-aligned)
+  int labelX = 0;         // where labels start
+  int shortcutRight = 0;  // where shortcut texts end (they are right-aligned)
 };
 
 // dc measures the text; 0 measures with the screen's system font.

@@ -48,7 +48,8 @@ Pixels stop() {
     for (int x = 1; x < 31; ++x) {
       int dx = std::abs(2 * x - 31), dy = std::abs(2 * y - 31);
       int edge = dx + dy;
-      if (dx <= 29 && dy <= 29 && edge <= 44) c.set(x, y, (dx >= 26 || dy >= 26 || edge >= 40) ? kBlack : kRed);
+      if (dx <= 29 && dy <= 29 && edge <= 44)
+        c.set(x, y, (dx >= 26 || dy >= 26 || edge >= 40) ? kBlack : kRed);
       if (dx <= 25 && dy <= 25 && edge <= 38 && (dx >= 22 || dy >= 22 || edge >= 34)) c.set(x, y, kWhite);
     }
   c.rect(8, 14, 24, 18, kWhite);
@@ -115,12 +116,23 @@ const ICONTEMPLATE* make(int id) {
   if (found != made.end()) return &found->second.icon;
   Pixels pixels;
   switch (id) {
-    case 32512: pixels = application(); break;
-    case 32513: pixels = stop(); break;
-    case 32514: pixels = question(); break;
-    case 32515: pixels = exclamation(); break;
-    case 32516: pixels = information(); break;
-    default: return nullptr;
+    case 32512:
+      pixels = application();
+      break;
+    case 32513:
+      pixels = stop();
+      break;
+    case 32514:
+      pixels = question();
+      break;
+    case 32515:
+      pixels = exclamation();
+      break;
+    case 32516:
+      pixels = information();
+      break;
+    default:
+      return nullptr;
   }
   Standard& standard = made[id];
   standard.pixels = pixels;

@@ -22,12 +22,18 @@ struct Button {
 
 std::vector<Button> buttonsOf(UINT style) {
   switch (style & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
-    case MB_ABORTRETRYIGNORE: return {{IDABORT, "&Abort"}, {IDRETRY, "&Retry"}, {IDIGNORE, "&Ignore"}};
-    case MB_YESNOCANCEL: return {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}};
-    case MB_YESNO: return {{IDYES, "&Yes"}, {IDNO, "&No"}};
-    case MB_RETRYCANCEL: return {{IDRETRY, "&Retry"}, {IDCANCEL, "Cancel"}};
-    default: return {{IDOK, "OK"}};
+    case MB_OKCANCEL:
+      return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
+    case MB_ABORTRETRYIGNORE:
+      return {{IDABORT, "&Abort"}, {IDRETRY, "&Retry"}, {IDIGNORE, "&Ignore"}};
+    case MB_YESNOCANCEL:
+      return {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}};
+    case MB_YESNO:
+      return {{IDYES, "&Yes"}, {IDNO, "&No"}};
+    case MB_RETRYCANCEL:
+      return {{IDRETRY, "&Retry"}, {IDCANCEL, "Cancel"}};
+    default:
+      return {{IDOK, "OK"}};
   }
 }
 
@@ -40,11 +46,16 @@ size_t defaultIndex(UINT style, size_t count) {
 
 LPCSTR iconOf(UINT style) {
   switch (style & MB_ICONMASK) {
-    case MB_ICONHAND: return IDI_HAND;
-    case MB_ICONQUESTION: return IDI_QUESTION;
-    case MB_ICONEXCLAMATION: return IDI_EXCLAMATION;
-    case MB_ICONASTERISK: return IDI_ASTERISK;
-    default: return nullptr;
+    case MB_ICONHAND:
+      return IDI_HAND;
+    case MB_ICONQUESTION:
+      return IDI_QUESTION;
+    case MB_ICONEXCLAMATION:
+      return IDI_EXCLAMATION;
+    case MB_ICONASTERISK:
+      return IDI_ASTERISK;
+    default:
+      return nullptr;
   }
 }
 
@@ -92,7 +103,8 @@ std::vector<std::string> wrap(HDC dc, const std::string& text, int maxWidth, int
     size_t at = 0;
     while (at < paragraph.size()) {
       size_t blank = paragraph.find(' ', at);
-      std::string word = paragraph.substr(at, blank == std::string::npos ? std::string::npos : blank - at + 1);
+      std::string word =
+          paragraph.substr(at, blank == std::string::npos ? std::string::npos : blank - at + 1);
       if (!line.empty() && width(line + word) > maxWidth) {
         lines.push_back(line);
         line.clear();
@@ -141,7 +153,8 @@ BOOL boxProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         EndDialog(dialog, id);
         return TRUE;
       }
-      bool known = std::any_of(box.buttons.begin(), box.buttons.end(), [id](const Button& b) { return b.id == id; });
+      bool known =
+          std::any_of(box.buttons.begin(), box.buttons.end(), [id](const Button& b) { return b.id == id; });
       if (id == IDCANCEL && !known) {
         // Esc: an OK box takes it as OK; a box without Cancel ignores it.
         if ((box.style & MB_TYPEMASK) != MB_OK) return TRUE;
@@ -165,7 +178,8 @@ int showRealBox(HWND owner, const std::string& text, const std::string& caption,
 
   HDC screen = GetDC(0);
   TEXTMETRIC metrics{};
-  int lineHeight = screen && GetTextMetrics(screen, &metrics) && metrics.tmHeight > 0 ? metrics.tmHeight : baseY;
+  int lineHeight =
+      screen && GetTextMetrics(screen, &metrics) && metrics.tmHeight > 0 ? metrics.tmHeight : baseY;
   int screenWidth = GetSystemMetrics(SM_CXSCREEN) > 0 ? GetSystemMetrics(SM_CXSCREEN) : 640;
   int widest = 0;
   std::vector<std::string> lines = wrap(screen, text, screenWidth * 5 / 8, &widest);
@@ -189,7 +203,8 @@ int showRealBox(HWND owner, const std::string& text, const std::string& caption,
   int textHeight = toUnitsY(lineHeight * static_cast<int>(lines.size()));
   int contentHeight = std::max(textHeight, iconHeight);
   int textY = margin + (contentHeight - textHeight) / 2;
-  int rowWidth = static_cast<int>(box.buttons.size()) * buttonWidth + (static_cast<int>(box.buttons.size()) - 1) * gap;
+  int rowWidth =
+      static_cast<int>(box.buttons.size()) * buttonWidth + (static_cast<int>(box.buttons.size()) - 1) * gap;
   int width = std::max({textX + textWidth + margin, rowWidth + 2 * margin, toUnitsX(captionSize.cx) + 24});
   int buttonY = margin + contentHeight + margin;
   int height = buttonY + buttonHeight + margin;
@@ -200,19 +215,27 @@ int showRealBox(HWND owner, const std::string& text, const std::string& caption,
   if (box.icon)
     items.push_back(DLGITEMTEMPLATE{"Static", "", kIconId, WS_CHILD | WS_VISIBLE | SS_ICON, margin,
                                     margin + (contentHeight - iconHeight) / 2, iconWidth, iconHeight});
-  items.push_back(DLGITEMTEMPLATE{"Static", wrapped.c_str(), kTextId, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
-                                  textX, textY, textWidth, textHeight});
+  items.push_back(DLGITEMTEMPLATE{"Static", wrapped.c_str(), kTextId,
+                                  WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, textX, textY, textWidth,
+                                  textHeight});
   size_t defaultButtonIndex = defaultIndex(style, box.buttons.size());
   int x = (width - rowWidth) / 2;
   for (size_t i = 0; i < box.buttons.size(); ++i) {
     DWORD buttonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP |
-                        (i == defaultButtonIndex ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | (i == 0 ? WS_GROUP : 0);
+                        (i == defaultButtonIndex ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) |
+                        (i == 0 ? WS_GROUP : 0);
     items.push_back(DLGITEMTEMPLATE{"Button", box.buttons[i].text, box.buttons[i].id, buttonStyle, x, buttonY,
                                     buttonWidth, buttonHeight});
     x += buttonWidth + gap;
   }
-  DLGTEMPLATE dialog{WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, width, height, caption.c_str(),
-                     items.data(), static_cast<int>(items.size())};
+  DLGTEMPLATE dialog{WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+                     0,
+                     0,
+                     width,
+                     height,
+                     caption.c_str(),
+                     items.data(),
+                     static_cast<int>(items.size())};
 
   openBoxes().push_back(box);
   int result = DialogBoxIndirect(0, &dialog, owner, boxProcedure);
@@ -239,9 +262,13 @@ int defaultButton(UINT style) {
   return buttons[defaultIndex(style, buttons.size())].id;
 }
 
-HWND openMessageBox() { return openBoxes().empty() ? 0 : openBoxes().back().window; }
+HWND openMessageBox() {
+  return openBoxes().empty() ? 0 : openBoxes().back().window;
+}
 
-UINT openMessageBoxStyle() { return openBoxes().empty() ? 0 : openBoxes().back().style; }
+UINT openMessageBoxStyle() {
+  return openBoxes().empty() ? 0 : openBoxes().back().style;
+}
 
 bool endOpenMessageBox(int answer) {
   HWND box = openMessageBox();
@@ -257,7 +284,8 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   std::string shownText = text ? text : "";
   std::string shownCaption = caption ? caption : "Error";
   int answer = 0;
-  if (!platform::currentDisplay().answerMessageBox(owner, shownText.c_str(), shownCaption.c_str(), type, &answer)) {
+  if (!platform::currentDisplay().answerMessageBox(owner, shownText.c_str(), shownCaption.c_str(), type,
+                                                   &answer)) {
     if (type & MB_ICONMASK) platform::currentDisplay().beep();
     answer = platform::messagebox::showRealBox(owner, shownText, shownCaption, type);
     // A box that could not be shown reports 0, as Windows does when it lacks the memory.

@@ -64,8 +64,9 @@ COLORREF pixelOf(const std::string& path, int x, int y, int* width = nullptr) {
 }
 
 TEST_F(HeadlessDisplayTest, ScreenshotsShowFrameCaptionAndClientAsDrawn) {
-  HWND w = CreateWindow("Shot", "Maevo's Sumora", WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_VISIBLE,
-                        100, 80, 240, 120, 0, 0, 0, nullptr);
+  HWND w = CreateWindow("Shot", "Maevo's Sumora",
+                        WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_VISIBLE, 100, 80, 240,
+                        120, 0, 0, 0, nullptr);
   ASSERT_NE(w, 0u);
   UpdateWindow(w);
   std::string one = (dir_ / "window.png").string();
@@ -93,8 +94,12 @@ TEST_F(HeadlessDisplayTest, MessageBoxesAnswerFromTheQueueThenByDefaultAndAreRec
     int expected;
   };
   const Case defaults[] = {
-      {MB_OK, IDOK},          {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL}, {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
-      {MB_YESNO, IDYES},      {MB_RETRYCANCEL, IDRETRY},               {MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDRETRY},
+      {MB_OK, IDOK},
+      {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
+      {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+      {MB_YESNO, IDYES},
+      {MB_RETRYCANCEL, IDRETRY},
+      {MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDRETRY},
   };
   for (const Case& c : defaults) {
     display_->answerMessageBox(0, "t", "c", c.style, &answer);
@@ -124,7 +129,8 @@ TEST_F(HeadlessDisplayTest, TheScreenSizeComesFromTheEnvironment) {
     const char* value;
     int width, height;
   };
-  const Case cases[] = {{"800x600", 800, 600}, {"junk", 1024, 768}, {"10x10", 1024, 768}, {"800x600x", 1024, 768}};
+  const Case cases[] = {
+      {"800x600", 800, 600}, {"junk", 1024, 768}, {"10x10", 1024, 768}, {"800x600x", 1024, 768}};
   for (const Case& c : cases) {
     setenv("SUMORA_SCREEN", c.value, 1);
     HeadlessDisplay display;
@@ -139,8 +145,8 @@ TEST_F(HeadlessDisplayTest, SumoraDumpWritesWhatTheWindowsShowOnSignalWhenNextPu
   setenv("SUMORA_DUMP", dump.c_str(), 1);
   installFreshHeadlessDisplay();  // reads SUMORA_DUMP
   unsetenv("SUMORA_DUMP");
-  HWND w = CreateWindow("Static", "Dumped here", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 10, 10, 200, 80, 0, 0, 0,
-                        nullptr);
+  HWND w = CreateWindow("Static", "Dumped here", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 10, 10, 200, 80, 0,
+                        0, 0, nullptr);
   ASSERT_NE(w, 0u);
   runPendingMessages();
   EXPECT_FALSE(std::filesystem::exists(dump)) << "no signal, no dump";

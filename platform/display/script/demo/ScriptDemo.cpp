@@ -48,8 +48,8 @@ const DLGITEMTEMPLATE kNameItems[] = {
     {"Button", "OK", IDOK, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 30, 30, 40, 14},
     {"Button", "Cancel", IDCANCEL, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 80, 30, 40, 14},
 };
-const DLGTEMPLATE kNameDialog = {WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 20, 20, 140, 52, "Open",
-                                 kNameItems, 4};
+const DLGTEMPLATE kNameDialog = {
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 20, 20, 140, 52, "Open", kNameItems, 4};
 const NAMEDDIALOG kDialogs[] = {{"NAME_DLG", &kNameDialog}};
 
 const RESOURCETABLE kResources = {kDialogs, 1, kMenus, 1, kTables, 1, nullptr, 0};
@@ -57,7 +57,9 @@ const RESOURCETABLE kResources = {kDialogs, 1, kMenus, 1, kTables, 1, nullptr, 0
 HINSTANCE instanceHandle = 0;
 char dialogName[64] = "";
 
-void setStatus(HWND window, const char* text) { SetDlgItemText(window, kStatus, text); }
+void setStatus(HWND window, const char* text) {
+  SetDlgItemText(window, kStatus, text);
+}
 
 BOOL nameDialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
@@ -99,7 +101,10 @@ void command(HWND window, UINT id, WORD notification) {
       break;
     case kAsk: {
       int answer = MessageBox(window, "Save the changes?", "Question", MB_YESNOCANCEL | MB_ICONQUESTION);
-      const char* said = answer == IDYES ? "Yes" : answer == IDNO ? "No" : answer == IDCANCEL ? "Cancel" : "?";
+      const char* said = answer == IDYES      ? "Yes"
+                         : answer == IDNO     ? "No"
+                         : answer == IDCANCEL ? "Cancel"
+                                              : "?";
       std::snprintf(text, sizeof text, "Answer: %s", said);
       setStatus(window, text);
       break;
@@ -125,7 +130,8 @@ void command(HWND window, UINT id, WORD notification) {
       } else if (notification == LBN_DBLCLK) {
         int caret = static_cast<int>(SendDlgItemMessage(window, kList, LB_GETCARETINDEX, 0, 0));
         char item[64] = "";
-        SendDlgItemMessage(window, kList, LB_GETTEXT, static_cast<WPARAM>(caret), reinterpret_cast<LPARAM>(item));
+        SendDlgItemMessage(window, kList, LB_GETTEXT, static_cast<WPARAM>(caret),
+                           reinterpret_cast<LPARAM>(item));
         std::snprintf(text, sizeof text, "Opened item %s", item);
         setStatus(window, text);
       }
@@ -138,11 +144,12 @@ void command(HWND window, UINT id, WORD notification) {
 LRESULT mainProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE: {
-      CreateWindow("Button", "&Greet", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 10, 10, 80, 24, window,
-                   kGreetButton, instanceHandle, nullptr);
-      CreateWindow("Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 100, 12, 150, 22,
-                   window, kNameEdit, instanceHandle, nullptr);
-      HWND list = CreateWindow("ListBox", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_MULTIPLESEL,
+      CreateWindow("Button", "&Greet", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 10, 10, 80, 24,
+                   window, kGreetButton, instanceHandle, nullptr);
+      CreateWindow("Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 100, 12, 150,
+                   22, window, kNameEdit, instanceHandle, nullptr);
+      HWND list = CreateWindow("ListBox", "",
+                               WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_MULTIPLESEL,
                                10, 44, 240, 80, window, kList, instanceHandle, nullptr);
       static const char* const fruits[] = {"Apple", "Banana", "Cherry", "Date", "Elderberry", "Fig", "Grape"};
       for (const char* fruit : fruits) SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(fruit));
@@ -177,8 +184,8 @@ int PASCAL WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR, int sh
     windowClass.lpszClassName = "ScriptDemo";
     if (!RegisterClass(&windowClass)) return 1;
   }
-  HWND window = CreateWindow("ScriptDemo", "Script Demo", WS_OVERLAPPEDWINDOW, 40, 40, 280, 230, 0, 0, instance,
-                             nullptr);
+  HWND window = CreateWindow("ScriptDemo", "Script Demo", WS_OVERLAPPEDWINDOW, 40, 40, 280, 230, 0, 0,
+                             instance, nullptr);
   if (!window) return 1;
   ShowWindow(window, showCommand);
   UpdateWindow(window);

@@ -50,13 +50,10 @@ class RecordedEvents : public platform::DisplayEvents {
 
 // Test menu: File (Open... 12), Edit (Cut 31 grayed, Special (Clear Entry 365)).
 const MENUITEMTEMPLATE kMenu[] = {
-    {MF_POPUP, 0, "&File"},   {MF_END, 12, "&Open..."},
-    {MF_POPUP | MF_END, 0, "&Edit"},
-    {MF_GRAYED, 31, "Cu&t\tShift+Del"},
-    {MF_SEPARATOR, 0, nullptr},
-    {MF_POPUP | MF_END, 0, "&Special"},
-    {0, 364, "&Use Paste\tCtrl+U"},
-    {MF_END, 365, "C&lear Entry\tDel"},
+    {MF_POPUP, 0, "&File"},          {MF_END, 12, "&Open..."},
+    {MF_POPUP | MF_END, 0, "&Edit"}, {MF_GRAYED, 31, "Cu&t\tShift+Del"},
+    {MF_SEPARATOR, 0, nullptr},      {MF_POPUP | MF_END, 0, "&Special"},
+    {0, 364, "&Use Paste\tCtrl+U"},  {MF_END, 365, "C&lear Entry\tDel"},
 };
 const NAMEDMENU kMenus[] = {{"SCRIPT_MENU", kMenu, static_cast<int>(sizeof kMenu / sizeof kMenu[0])}};
 const RESOURCETABLE kResources = {nullptr, 0, kMenus, 1, nullptr, 0, nullptr, 0};
@@ -126,7 +123,8 @@ class ScriptFixture : public ::testing::Test {
   // A fresh window system on a script display reading script, and an active window with a menu.
   platform::ScriptDisplay& start(const std::string& script) {
     platform::resetWindowSystem();
-    auto display = std::make_unique<platform::ScriptDisplay>(std::make_unique<std::istringstream>(script), "test");
+    auto display =
+        std::make_unique<platform::ScriptDisplay>(std::make_unique<std::istringstream>(script), "test");
     platform::ScriptDisplay& result = *display;
     platform::installDisplay(std::move(display));
     platform::clearResources();
@@ -136,7 +134,8 @@ class ScriptFixture : public ::testing::Test {
     windowClass.lpszClassName = "ScriptTest";
     windowClass.lpszMenuName = "SCRIPT_MENU";
     RegisterClass(&windowClass);
-    window_ = CreateWindow("ScriptTest", "Script test", WS_OVERLAPPEDWINDOW, 20, 20, 400, 300, 0, 0, 0, nullptr);
+    window_ =
+        CreateWindow("ScriptTest", "Script test", WS_OVERLAPPEDWINDOW, 20, 20, 400, 300, 0, 0, 0, nullptr);
     ShowWindow(window_, SW_SHOW);
     SetActiveWindow(window_);
     return result;
@@ -203,8 +202,10 @@ TEST_F(ScriptFixture, TypedKeysGoToTheWindowWithTheFocusWhenTheyAreRead) {
   std::string dump = testing::internal::GetCapturedStdout();
   EXPECT_EQ(typed(), "9/0=5");
   EXPECT_EQ(answers(), std::vector<int>{IDNO});
-  EXPECT_NE(dump.find("\"messageBoxes\":[{\"text\":\"Go on?\",\"caption\":\"Question\",\"style\":4,\"answer\":\"No\"}]"),
-            std::string::npos)
+  EXPECT_NE(
+      dump.find(
+          "\"messageBoxes\":[{\"text\":\"Go on?\",\"caption\":\"Question\",\"style\":4,\"answer\":\"No\"}]"),
+      std::string::npos)
       << dump;
 }
 
@@ -220,8 +221,9 @@ TEST_F(ScriptFixture, ABadLineIsReportedAndTheScriptGoesOn) {
 }
 
 TEST_F(ScriptFixture, MenusAreChosenThroughTheMenuLoop) {
-  start("menu Edit/Special/Clear Entry\nmenu Edit/Cut\nmenu Edit/Nothing\nmenu File/Open\nmenu File/Open...\n"
-        "menu Edit/Special\n");
+  start(
+      "menu Edit/Special/Clear Entry\nmenu Edit/Cut\nmenu Edit/Nothing\nmenu File/Open\nmenu File/Open...\n"
+      "menu Edit/Special\n");
   testing::internal::CaptureStderr();
   run();
   std::string errors = testing::internal::GetCapturedStderr();
@@ -244,10 +246,11 @@ TEST_F(ScriptFixture, MessageBoxesAreShownAndAnsweredAsPrepared) {
   std::string after = dumps.substr(firstEnd + 1);
   EXPECT_NE(whileHeld.find("\"caption\":\"Question\""), std::string::npos) << "the held box is on screen";
   EXPECT_NE(whileHeld.find("\"text\":\"Replace it?\""), std::string::npos);
-  EXPECT_NE(whileHeld.find("\"messageBoxes\":[{\"text\":\"Replace it?\",\"caption\":\"Question\",\"style\":4,"
-                           "\"answer\":\"No\"},{\"text\":\"Replace it?\",\"caption\":\"Question\",\"style\":4,"
-                           "\"answer\":\"Yes\"}]"),
-            std::string::npos)
+  EXPECT_NE(
+      whileHeld.find("\"messageBoxes\":[{\"text\":\"Replace it?\",\"caption\":\"Question\",\"style\":4,"
+                     "\"answer\":\"No\"},{\"text\":\"Replace it?\",\"caption\":\"Question\",\"style\":4,"
+                     "\"answer\":\"Yes\"}]"),
+      std::string::npos)
       << whileHeld;
   EXPECT_EQ(after.find("\"caption\":\"Question\",\"x\""), std::string::npos) << "the box has gone";
   EXPECT_NE(after.find("\"messageBoxes\":[{\"text\":\"Replace it?\",\"caption\":\"Question\",\"style\":4,"
@@ -257,8 +260,9 @@ TEST_F(ScriptFixture, MessageBoxesAreShownAndAnsweredAsPrepared) {
 }
 
 TEST_F(ScriptFixture, AHeldBoxIsEndedByAClickOrAKeyOfItsOwn) {
-  start("answer hold\ncommand 500\nclick No\nanswer hold\ncommand 500\nkey Enter\nanswer hold\ncommand 500\n"
-        "key n\n");
+  start(
+      "answer hold\ncommand 500\nclick No\nanswer hold\ncommand 500\nkey Enter\nanswer hold\ncommand 500\n"
+      "key n\n");
   run();
   EXPECT_EQ(answers(), (std::vector<int>{IDNO, IDYES, IDNO}));
 }
@@ -266,9 +270,10 @@ TEST_F(ScriptFixture, AHeldBoxIsEndedByAClickOrAKeyOfItsOwn) {
 TEST_F(ScriptFixture, OnlyADblclickIsADoubleClick) {
   // Three clicks on item 1 by separate commands with no time between, then a double click.
   start("select 1\nselect\nselect 1\ndblclick 2\n");
-  HWND list = CreateWindow("ListBox", "", WS_CHILD | WS_VISIBLE | LBS_NOTIFY | LBS_MULTIPLESEL, 10, 10, 200, 100,
-                           window_, 9, 0, nullptr);
-  for (const char* item : {"one", "two", "three"}) SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+  HWND list = CreateWindow("ListBox", "", WS_CHILD | WS_VISIBLE | LBS_NOTIFY | LBS_MULTIPLESEL, 10, 10, 200,
+                           100, window_, 9, 0, nullptr);
+  for (const char* item : {"one", "two", "three"})
+    SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
   DWORD before = GetTickCount();
   run();
   EXPECT_EQ(std::count(notifications().begin(), notifications().end(), LBN_DBLCLK), 1);

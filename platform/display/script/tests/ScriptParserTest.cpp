@@ -104,9 +104,9 @@ TEST(ScriptParser, LinesBecomeCommands) {
 
 TEST(ScriptParser, MalformedLinesAreRefusedWithAReason) {
   const char* const bad[] = {
-      "bogus", "key", "key F13", "menu", "command", "command 70000", "command x", "click",
-      "click #x", "select -1", "select 1 x", "dblclick", "resize 300", "resize -1 5", "answer maybe",
-      "wait", "wait -5", "screenshot",
+      "bogus",      "key",         "key F13",      "menu",      "command",    "command 70000",
+      "command x",  "click",       "click #x",     "select -1", "select 1 x", "dblclick",
+      "resize 300", "resize -1 5", "answer maybe", "wait",      "wait -5",    "screenshot",
   };
   for (const char* line : bad) {
     ScriptCommand command;

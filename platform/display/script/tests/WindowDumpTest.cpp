@@ -4,8 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -36,7 +36,8 @@ LRESULT ownerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       TextOut(draw.hDC, draw.rcItem.left + 2, draw.rcItem.top, "+", 1);
       SetTextAlign(draw.hDC, TA_RIGHT);
       SetTextColor(draw.hDC, (draw.itemState & ODS_SELECTED) ? RGB(255, 0, 0) : RGB(0, 0, 0));
-      TextOut(draw.hDC, draw.rcItem.right - 2, draw.rcItem.top, amount, static_cast<int>(std::strlen(amount)));
+      TextOut(draw.hDC, draw.rcItem.right - 2, draw.rcItem.top, amount,
+              static_cast<int>(std::strlen(amount)));
       return TRUE;
     }
     default:
@@ -62,39 +63,46 @@ class DumpFixture : public ::testing::Test {
     std::string command = "rm -rf '" + root_ + "'";
     if (std::system(command.c_str()) != 0) ADD_FAILURE() << "could not remove " << root_;
   }
-  static bool has(const std::string& dump, const std::string& part) { return dump.find(part) != std::string::npos; }
+  static bool has(const std::string& dump, const std::string& part) {
+    return dump.find(part) != std::string::npos;
+  }
 
   std::string root_;
 };
 
 TEST_F(DumpFixture, OwnerDrawnItemsAreDrawnForTheDumpWithTheirRuns) {
-  HWND window = CreateWindow("DumpTest", "Tape", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, 0, 0, 0, nullptr);
-  HWND list = CreateWindow("ListBox", "", WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_MULTIPLESEL, 0, 0, 120,
-                           48, window, kTape, 0, nullptr);
+  HWND window =
+      CreateWindow("DumpTest", "Tape", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, 0, 0, 0, nullptr);
+  HWND list = CreateWindow("ListBox", "", WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_MULTIPLESEL, 0, 0,
+                           120, 48, window, kTape, 0, nullptr);
   for (int amount = 10; amount < 16; ++amount) SendMessage(list, LB_ADDSTRING, 0, amount);
   SendMessage(list, LB_SETSEL, TRUE, 1);
   RECT client{};
   GetClientRect(list, &client);
   std::string dump = platform::dumpWindows();
   std::string right = std::to_string(client.right - 2);
-  EXPECT_TRUE(has(dump, "{\"index\":1,\"selected\":true,\"visible\":true,\"runs\":[{\"text\":\"+\",\"x\":2,"
-                        "\"align\":\"left\",\"colour\":\"#000000\"},{\"text\":\"11.50\",\"x\":" +
-                            right + ",\"align\":\"right\",\"colour\":\"#ff0000\"}]}"))
+  EXPECT_TRUE(has(dump,
+                  "{\"index\":1,\"selected\":true,\"visible\":true,\"runs\":[{\"text\":\"+\",\"x\":2,"
+                  "\"align\":\"left\",\"colour\":\"#000000\"},{\"text\":\"11.50\",\"x\":" +
+                      right + ",\"align\":\"right\",\"colour\":\"#ff0000\"}]}"))
       << dump;
   EXPECT_TRUE(has(dump, "{\"index\":0,\"selected\":false,\"visible\":true,\"runs\":[{\"text\":\"+\""));
-  EXPECT_TRUE(has(dump, "{\"index\":5,\"selected\":false,\"visible\":false,\"runs\":[{\"text\":\"+\",\"x\":2,"
-                        "\"align\":\"left\",\"colour\":\"#000000\"},{\"text\":\"15.50\""))
+  EXPECT_TRUE(has(dump,
+                  "{\"index\":5,\"selected\":false,\"visible\":false,\"runs\":[{\"text\":\"+\",\"x\":2,"
+                  "\"align\":\"left\",\"colour\":\"#000000\"},{\"text\":\"15.50\""))
       << "an item scrolled out of view is drawn all the same";
 }
 
 TEST_F(DumpFixture, ChildrenShowTheirRectanglesInTheTopLevelsClientArea) {
   // A bar at (10,30) in the window's client area, holding a button at (5,6) of its own.
-  HWND window = CreateWindow("DumpTest", "Bars", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 60, 300, 200, 0, 0, 0, nullptr);
+  HWND window =
+      CreateWindow("DumpTest", "Bars", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 60, 300, 200, 0, 0, 0, nullptr);
   HWND bar = CreateWindow("DumpTest", "", WS_CHILD | WS_VISIBLE, 10, 30, 100, 50, window, 3, 0, nullptr);
   CreateWindow("Button", "7", WS_CHILD | WS_VISIBLE, 5, 6, 40, 20, bar, 55, 0, nullptr);
   std::string dump = platform::dumpWindows();
-  EXPECT_TRUE(has(dump, "\"id\":3,\"text\":\"\",\"style\":" + std::to_string(WS_CHILD | WS_VISIBLE) +
-                            ",\"visible\":true,\"enabled\":true,\"x\":10,\"y\":30,\"width\":100,\"height\":50"))
+  EXPECT_TRUE(
+      has(dump, "\"id\":3,\"text\":\"\",\"style\":" + std::to_string(WS_CHILD | WS_VISIBLE) +
+                    ",\"visible\":true,\"enabled\":true,\"x\":10,\"y\":30,\"width\":100,\"height\":50"))
       << dump;
   EXPECT_TRUE(has(dump, "\"id\":55,\"text\":\"7\",\"style\":" + std::to_string(WS_CHILD | WS_VISIBLE) +
                             ",\"visible\":true,\"enabled\":true,\"x\":15,\"y\":36,\"width\":40,\"height\":20,"
@@ -105,7 +113,8 @@ TEST_F(DumpFixture, ChildrenShowTheirRectanglesInTheTopLevelsClientArea) {
 }
 
 TEST_F(DumpFixture, TextIsUtf8AndEscapedAndTheClipboardIsShown) {
-  CreateWindow("DumpTest", "Say \"hi\"\\now \xE9", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, 0, 0, 0, nullptr);
+  CreateWindow("DumpTest", "Say \"hi\"\\now \xE9", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, 0, 0, 0,
+               nullptr);
   ASSERT_TRUE(OpenClipboard(0));
   EmptyClipboard();
   const char text[] = "caf\xE9\t1";
@@ -132,8 +141,10 @@ TEST_F(DumpFixture, BoxesAndBeepsAreReportedOnceEach) {
   MessageBeep(0);
   MessageBox(0, "Could not start Sumora", "C:\\SUMORA\\sumora.exe", MB_OK | MB_ICONEXCLAMATION);
   std::string first = platform::dumpWindows();
-  EXPECT_TRUE(has(first, "\"messageBoxes\":[{\"text\":\"Could not start Sumora\",\"caption\":\"C:\\\\SUMORA\\\\sumora.exe\","
-                         "\"style\":48,\"answer\":\"OK\"}],\"beeps\":1}"))
+  EXPECT_TRUE(
+      has(first,
+          "\"messageBoxes\":[{\"text\":\"Could not start Sumora\",\"caption\":\"C:\\\\SUMORA\\\\sumora.exe\","
+          "\"style\":48,\"answer\":\"OK\"}],\"beeps\":1}"))
       << first;
   std::string second = platform::dumpWindows();
   EXPECT_TRUE(has(second, "\"messageBoxes\":[],\"beeps\":0}")) << second;

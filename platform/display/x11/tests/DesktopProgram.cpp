@@ -20,7 +20,9 @@ constexpr auto kPatience = std::chrono::seconds(10);
 
 // Windows of the program come and go while the test looks at them; asking about one that has
 // just gone is no failure of the test (Xlib's default would end the process).
-int ignoreProtocolError(::Display*, XErrorEvent*) { return 0; }
+int ignoreProtocolError(::Display*, XErrorEvent*) {
+  return 0;
+}
 
 void removeTree(const std::string& path) {
   std::string command = "rm -rf '" + path + "'";
@@ -72,8 +74,8 @@ bool DesktopProgram::start() {
   pid_ = server_.spawn({program_}, {{"SUMORA_DISPLAY", "x11"},
                                     {"SUMORA_ROOT", root_ + "/root"},
                                     {"SUMORA_DUMP", dumpPath_},
-                                    {"SUMORA_SESSION", "x11-test-" + std::to_string(getpid()) +
-                                                           "-" + std::to_string(++started)}});
+                                    {"SUMORA_SESSION", "x11-test-" + std::to_string(getpid()) + "-" +
+                                                           std::to_string(++started)}});
   return pid_ > 0;
 }
 
@@ -128,8 +130,8 @@ int DesktopProgram::waitForExit() {
   // Children come bottom to top: the last match is the front-most.
   for (unsigned i = 0; i < count; ++i) {
     XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(probe_, children[i], &attributes) ||
-        attributes.map_state != IsViewable || (attributes.override_redirect != 0) != unmanaged) {
+    if (!XGetWindowAttributes(probe_, children[i], &attributes) || attributes.map_state != IsViewable ||
+        (attributes.override_redirect != 0) != unmanaged) {
       continue;
     }
     char* name = nullptr;
@@ -227,8 +229,7 @@ std::vector<PixelRun> runsOf(const std::vector<bool>& inked, int offset, int joi
 }  // namespace
 
 std::vector<PixelRun> DesktopProgram::rowRuns(::Window window, int y,
-                                         const std::function<bool(unsigned long)>& ink,
-                                         int joinGap) {
+                                              const std::function<bool(unsigned long)>& ink, int joinGap) {
   int width = 0, height = 0;
   windowSize(window, &width, &height);
   XImage* image = XGetImage(probe_, window, 0, y, static_cast<unsigned>(width), 1, AllPlanes, ZPixmap);
@@ -240,14 +241,14 @@ std::vector<PixelRun> DesktopProgram::rowRuns(::Window window, int y,
 }
 
 std::vector<PixelRun> DesktopProgram::columnRuns(::Window window, int x, int fromY, int toY,
-                                            const std::function<bool(unsigned long)>& ink,
-                                            int joinGap) {
+                                                 const std::function<bool(unsigned long)>& ink, int joinGap) {
   if (toY <= fromY) return {};
-  XImage* image = XGetImage(probe_, window, x, fromY, 1, static_cast<unsigned>(toY - fromY),
-                            AllPlanes, ZPixmap);
+  XImage* image =
+      XGetImage(probe_, window, x, fromY, 1, static_cast<unsigned>(toY - fromY), AllPlanes, ZPixmap);
   if (!image) return {};
   std::vector<bool> inked(static_cast<size_t>(toY - fromY));
-  for (int y = 0; y < toY - fromY; ++y) inked[static_cast<size_t>(y)] = ink(XGetPixel(image, 0, y) & 0xFFFFFF);
+  for (int y = 0; y < toY - fromY; ++y)
+    inked[static_cast<size_t>(y)] = ink(XGetPixel(image, 0, y) & 0xFFFFFF);
   XDestroyImage(image);
   return runsOf(inked, fromY, joinGap);
 }
@@ -279,13 +280,17 @@ int DesktopProgram::xdotool(const std::vector<std::string>& arguments) {
 }
 
 void DesktopProgram::clickAt(::Window window, int x, int y, int button) {
-  xdotool({"mousemove", "--window", std::to_string(window), std::to_string(x), std::to_string(y),
-           "click", std::to_string(button)});
+  xdotool({"mousemove", "--window", std::to_string(window), std::to_string(x), std::to_string(y), "click",
+           std::to_string(button)});
 }
 
-void DesktopProgram::askToClose(::Window window) { sendCloseRequest(probe_, window); }
+void DesktopProgram::askToClose(::Window window) {
+  sendCloseRequest(probe_, window);
+}
 
-bool isWhite(unsigned long pixel) { return (pixel & 0xFFFFFF) == 0xFFFFFF; }
+bool isWhite(unsigned long pixel) {
+  return (pixel & 0xFFFFFF) == 0xFFFFFF;
+}
 
 const Json* mainWindowIn(const Json& dump, const std::string& className) {
   for (const Json& window : dump["windows"].items) {
@@ -342,7 +347,9 @@ bool findButton(const Json& window, int id) {
 
 }  // namespace
 
-const Json* menuItem(const Json& window, int id) { return findItem(window["menu"], id); }
+const Json* menuItem(const Json& window, int id) {
+  return findItem(window["menu"], id);
+}
 
 bool hasBarButton(const Json& window, int id) {
   for (const Json& child : window["children"].items) {

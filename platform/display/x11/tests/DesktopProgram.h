@@ -59,9 +59,9 @@ class DesktopProgram {
   // Runs of pixels along row y (or column x) of window whose colour passes the test, with gaps
   // of at most joinGap pixels joined.
   std::vector<PixelRun> rowRuns(::Window window, int y, const std::function<bool(unsigned long)>& ink,
-                           int joinGap);
+                                int joinGap);
   std::vector<PixelRun> columnRuns(::Window window, int x, int fromY, int toY,
-                              const std::function<bool(unsigned long)>& ink, int joinGap);
+                                   const std::function<bool(unsigned long)>& ink, int joinGap);
   // Rows (of the window's middle columns) that hold anything but white, as bands: the lines of
   // a menu, one band per item or separator.
   std::vector<PixelRun> inkBands(::Window window);

@@ -33,8 +33,12 @@ constexpr int kNumberPadItem = 217;
 constexpr int kSevenButton = 55;
 constexpr int kMemoryStoreButton = 83;
 
-bool isButtonFace(unsigned long pixel) { return pixel == 0xC0C0C0; }
-bool isInk(unsigned long pixel) { return !isWhite(pixel); }
+bool isButtonFace(unsigned long pixel) {
+  return pixel == 0xC0C0C0;
+}
+bool isInk(unsigned long pixel) {
+  return !isWhite(pixel);
+}
 
 class CalculatorOnTheDesktop : public ::testing::Test {
  protected:
@@ -152,9 +156,8 @@ TEST_F(CalculatorOnTheDesktop, TypingReachesTheEngineAndTheTape) {
     return !lines.empty() && lines.back() == "84 T";
   });
   // After 7*6 Enter (42), + and the keypad's Enter double it; a blank line follows each total.
-  EXPECT_THAT(tapeLinesOf(calculator),
-              ElementsAreArray({"12 +", "30 =", "42 T", "", "7 x", "6 =", "42 T", "", "42 +",
-                                "42 =", "84 T"}));
+  EXPECT_THAT(tapeLinesOf(calculator), ElementsAreArray({"12 +", "30 =", "42 T", "", "7 x", "6 =", "42 T", "",
+                                                         "42 +", "42 =", "84 T"}));
   EXPECT_EQ(entryLineOf(calculator), "84");
   screenshot("calculator-typed");
 }
@@ -225,12 +228,8 @@ TEST_F(CalculatorOnTheDesktop, ResizingFromOutsideKeepsTheWidthAndFitsTheTape) {
   int frameWidth = calculator["width"].integer();
   size_t visibleLines = tapeLinesOf(calculator, true).size();
 
-  ASSERT_EQ(program_->xdotool({"windowsize", std::to_string(main_), "500",
-                               std::to_string(height + 200)}),
-            0);
-  Json taller = calculatorUntil([&](const Json& c) {
-    return tapeLinesOf(c, true).size() > visibleLines;
-  });
+  ASSERT_EQ(program_->xdotool({"windowsize", std::to_string(main_), "500", std::to_string(height + 200)}), 0);
+  Json taller = calculatorUntil([&](const Json& c) { return tapeLinesOf(c, true).size() > visibleLines; });
   EXPECT_GT(tapeLinesOf(taller, true).size(), visibleLines);
   EXPECT_EQ(taller["width"].integer(), frameWidth) << "the calculator's width is fixed";
   int tallWidth = 0, tallHeight = 0;
@@ -285,8 +284,7 @@ TEST_F(CalculatorOnTheDesktop, TheSaveQuestionIsAnsweredByClicks) {
     ASSERT_EQ(buttons.size(), 3u) << "Yes, No and Cancel";
     int width = 0, height = 0;
     program_->windowSize(box, &width, &height);
-    std::vector<PixelRun> faces = program_->columnRuns(box, buttons[0].middle(), 0, height,
-                                                  isButtonFace, 2);
+    std::vector<PixelRun> faces = program_->columnRuns(box, buttons[0].middle(), 0, height, isButtonFace, 2);
     ASSERT_FALSE(faces.empty());
     int y = faces.back().middle();
     program_->clickAt(box, std::string(answer) == "Cancel" ? buttons[2].middle() : buttons[1].middle(), y);
@@ -315,8 +313,8 @@ TEST_F(CalculatorOnTheDesktop, TheWindowTellsTheDesktopWhatItIs) {
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  ASSERT_EQ(XGetWindowProperty(x, main_, XInternAtom(x, "_NET_WM_ICON", False), 0, 4096, False,
-                               XA_CARDINAL, &type, &format, &count, &after, &data),
+  ASSERT_EQ(XGetWindowProperty(x, main_, XInternAtom(x, "_NET_WM_ICON", False), 0, 4096, False, XA_CARDINAL,
+                               &type, &format, &count, &after, &data),
             Success);
   ASSERT_TRUE(data);
   const long* icon = reinterpret_cast<long*>(data);
@@ -410,8 +408,8 @@ TEST_F(CalculatorOnTheDesktop, AnOpenMenuClosesWhenTheWindowLosesTheFocus) {
   // Another client takes the focus, as when the user clicks another program.
   ::Display* other = program_->x();
   XSetWindowAttributes attributes{};
-  ::Window elsewhere = XCreateWindow(other, DefaultRootWindow(other), 700, 700, 80, 80, 0,
-                                     CopyFromParent, InputOutput, CopyFromParent, 0, &attributes);
+  ::Window elsewhere = XCreateWindow(other, DefaultRootWindow(other), 700, 700, 80, 80, 0, CopyFromParent,
+                                     InputOutput, CopyFromParent, 0, &attributes);
   XMapWindow(other, elsewhere);
   ASSERT_TRUE(program_->waitUntilViewable(elsewhere));
   XSetInputFocus(other, elsewhere, RevertToParent, CurrentTime);
@@ -435,8 +433,8 @@ TEST(CalculatorWithoutADisplay, SaysSoInOneLineAndFails) {
   ASSERT_TRUE(mkdtemp(folder));
   std::string errors = std::string(folder) + "/errors.txt";
   for (const Row& row : rows) {
-    std::string command = std::string("env -u DISPLAY -u SUMORA_DISPLAY SUMORA_ROOT=") + folder +
-                          " " + row.environment + " " + SUMORA_X11_TEST_SUMORA + " 2>" + errors;
+    std::string command = std::string("env -u DISPLAY -u SUMORA_DISPLAY SUMORA_ROOT=") + folder + " " +
+                          row.environment + " " + SUMORA_X11_TEST_SUMORA + " 2>" + errors;
     int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << row.environment;
     std::ifstream file(errors);

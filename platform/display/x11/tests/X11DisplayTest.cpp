@@ -13,8 +13,8 @@
 #include <cairo.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/wait.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -90,8 +90,7 @@ TopLevelWindow mainWindow(const FrameMetrics& m) {
   w.title = "Maevo's Sumora";
   w.className = "Sumora";
   w.frame = RECT{100, 80, 100 + 240, 80 + 300};
-  w.surface = RECT{m.frameWidth, m.frameWidth + m.captionHeight, 240 - m.frameWidth,
-                   300 - m.frameWidth};
+  w.surface = RECT{m.frameWidth, m.frameWidth + m.captionHeight, 240 - m.frameWidth, 300 - m.frameWidth};
   w.visible = true;
   w.resizable = true;
   w.minTrack = POINT{240, 120};
@@ -192,8 +191,8 @@ class X11DisplayTest : public ::testing::Test {
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     std::string value;
-    if (XGetWindowProperty(probe_, w, XInternAtom(probe_, name, False), 0, 1024, False,
-                           AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+    if (XGetWindowProperty(probe_, w, XInternAtom(probe_, name, False), 0, 1024, False, AnyPropertyType,
+                           &type, &format, &count, &after, &data) == Success &&
         data && format == 8) {
       value.assign(reinterpret_cast<char*>(data), count);
     }
@@ -212,8 +211,8 @@ class X11DisplayTest : public ::testing::Test {
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     std::vector<long> values;
-    if (XGetWindowProperty(probe_, w, XInternAtom(probe_, name, False), 0, 1024, False,
-                           AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+    if (XGetWindowProperty(probe_, w, XInternAtom(probe_, name, False), 0, 1024, False, AnyPropertyType,
+                           &type, &format, &count, &after, &data) == Success &&
         data && format == 32) {
       const long* items = reinterpret_cast<long*>(data);
       values.assign(items, items + count);
@@ -296,8 +295,8 @@ TEST_F(X11DisplayTest, WindowStandsWhereTheProgramPutItWithItsNamesAndLimits) {
 
 TEST_F(X11DisplayTest, TitlesOutsideLatin1StayReadable) {
   struct Row {
-    const char* title;      // UTF-8, as the core gives it
-    const char* wmName;     // the old property's bytes
+    const char* title;   // UTF-8, as the core gives it
+    const char* wmName;  // the old property's bytes
     const char* wmNameType;
   } rows[] = {
       {"Caf\xC3\xA9 Sumora", "Caf\xE9 Sumora", "STRING"},
@@ -364,8 +363,7 @@ TEST_F(X11DisplayTest, DialogsAreTransientMenusUnmanagedAndTopmostIsAbove) {
   Atom above = XInternAtom(probe_, "_NET_WM_STATE_ABOVE", False);
   EXPECT_EQ(cardinals(dialogX, "_NET_WM_STATE"), std::vector<long>{static_cast<long>(above)});
   Atom dialogType = XInternAtom(probe_, "_NET_WM_WINDOW_TYPE_DIALOG", False);
-  EXPECT_EQ(cardinals(dialogX, "_NET_WM_WINDOW_TYPE"),
-            std::vector<long>{static_cast<long>(dialogType)});
+  EXPECT_EQ(cardinals(dialogX, "_NET_WM_WINDOW_TYPE"), std::vector<long>{static_cast<long>(dialogType)});
   XSizeHints hints{};
   long supplied = 0;
   XGetWMNormalHints(probe_, dialogX, &hints, &supplied);
@@ -405,9 +403,8 @@ TEST_F(X11DisplayTest, PresentCopiesOnlyTheDirtyPartAndExposuresRepaintFromTheKe
   XSetWindowAttributes attributes{};
   attributes.background_pixel = 0x0000FF;
   attributes.override_redirect = True;
-  ::Window cover = XCreateWindow(probe_, DefaultRootWindow(probe_), 100, 100, 200, 200, 0,
-                                 CopyFromParent, InputOutput, CopyFromParent,
-                                 CWBackPixel | CWOverrideRedirect, &attributes);
+  ::Window cover = XCreateWindow(probe_, DefaultRootWindow(probe_), 100, 100, 200, 200, 0, CopyFromParent,
+                                 InputOutput, CopyFromParent, CWBackPixel | CWOverrideRedirect, &attributes);
   XMapRaised(probe_, cover);
   XSync(probe_, False);
   XDestroyWindow(probe_, cover);
@@ -424,7 +421,7 @@ TEST_F(X11DisplayTest, PresentCopiesOnlyTheDirtyPartAndExposuresRepaintFromTheKe
 TEST_F(X11DisplayTest, KeysArriveAsVirtualKeysAndCodePageCharacters) {
   struct Row {
     std::vector<std::string> xdotool;
-    std::vector<std::string> keys;   // the key downs, in order
+    std::vector<std::string> keys;  // the key downs, in order
     std::vector<std::string> chars;
   } rows[] = {
       {{"type", "a1"}, {"key down 41", "key down 31"}, {"char 61", "char 31"}},
@@ -433,8 +430,8 @@ TEST_F(X11DisplayTest, KeysArriveAsVirtualKeysAndCodePageCharacters) {
        {"key down 0D", "key down 1B", "key down 09", "key down 08"},
        {"char 0D", "char 1B", "char 09", "char 08"}},
       // Keys without characters, though Xlib gives Delete one.
-      {{"key", "Delete", "Home", "End", "Prior", "Next", "Insert", "Left", "Up", "Right", "Down",
-        "F1", "F12"},
+      {{"key", "Delete", "Home", "End", "Prior", "Next", "Insert", "Left", "Up", "Right", "Down", "F1",
+        "F12"},
        {"key down 2E", "key down 24", "key down 23", "key down 21", "key down 22", "key down 2D",
         "key down 25", "key down 26", "key down 27", "key down 28", "key down 70", "key down 7B"},
        {}},
@@ -477,8 +474,8 @@ TEST_F(X11DisplayTest, TheKeyboardLayoutAndDeadKeysDecideTheCharacters) {
   // which the code page holds at 0xA9 and 0x97.
   ASSERT_EQ(xdotool({"key", "Multi_key", "o", "c", "Multi_key", "minus", "minus", "minus"}), 0);
   ASSERT_TRUE(pumpUntil([&] { return events_.only("char").size() >= 7; }));
-  EXPECT_THAT(events_.only("char"), ElementsAreArray({"char 7A", "char 2C", "char F6", "char E2",
-                                                      "char E9", "char A9", "char 97"}));
+  EXPECT_THAT(events_.only("char"), ElementsAreArray({"char 7A", "char 2C", "char F6", "char E2", "char E9",
+                                                      "char A9", "char 97"}));
   std::vector<std::string> keys = events_.only("key");
   EXPECT_EQ(keys.front(), "key down 5A");
 }
@@ -494,9 +491,7 @@ TEST_F(X11DisplayTest, MouseButtonsMotionAndWheelAreReportedInFrameCoordinates) 
   ASSERT_EQ(xdotool({"click", "3"}), 0);
   ASSERT_EQ(xdotool({"click", "4", "click", "5"}), 0);
   // A drag: the move between press and release carries the left button.
-  ASSERT_EQ(xdotool({"mousedown", "1", "mousemove", "--window", window, "40", "50", "mouseup",
-                     "1"}),
-            0);
+  ASSERT_EQ(xdotool({"mousedown", "1", "mousemove", "--window", window, "40", "50", "mouseup", "1"}), 0);
   ASSERT_TRUE(pumpUntil([&] { return events_.only("mouse").size() >= 9; }));
   std::vector<std::string> buttons;
   for (const std::string& line : events_.only("mouse")) {
@@ -523,8 +518,8 @@ TEST_F(X11DisplayTest, ClicksKeepTheirSpacingWhenReadTogether) {
   // Nothing is read while xdotool clicks twice, 400 ms apart: both presses then arrive in one
   // burst, and only their own times tell the core (which decides double clicks by the clock)
   // how far apart the user made them.
-  ASSERT_EQ(xdotool({"mousemove", "--window", std::to_string(xid), "10", "10", "click",
-                     "--repeat", "2", "--delay", "400", "1"}),
+  ASSERT_EQ(xdotool({"mousemove", "--window", std::to_string(xid), "10", "10", "click", "--repeat", "2",
+                     "--delay", "400", "1"}),
             0);
   ASSERT_TRUE(pumpUntil([&] { return events_.only("mouse").size() >= 4; }));
   std::vector<std::string> mouse = events_.only("mouse");
@@ -540,8 +535,8 @@ TEST_F(X11DisplayTest, ClicksKeepTheirSpacingWhenReadTogether) {
 TEST_F(X11DisplayTest, FocusFollowsTheServer) {
   ::Window xid = showMain();
   XSetWindowAttributes attributes{};
-  ::Window other = XCreateWindow(probe_, DefaultRootWindow(probe_), 600, 600, 50, 50, 0,
-                                 CopyFromParent, InputOutput, CopyFromParent, 0, &attributes);
+  ::Window other = XCreateWindow(probe_, DefaultRootWindow(probe_), 600, 600, 50, 50, 0, CopyFromParent,
+                                 InputOutput, CopyFromParent, 0, &attributes);
   XMapWindow(probe_, other);
   XSync(probe_, False);
   ASSERT_TRUE(pumpUntil([&] { return viewable(other); }));
@@ -565,7 +560,10 @@ TEST_F(X11DisplayTest, FocusNewsOlderThanTheLatestActivationIsDropped) {
   dialog.kind = TopLevelKind::Dialog;
   dialog.title = "Open";
   display_->windowCreated(dialog);
-  ASSERT_TRUE(pumpUntil([&] { ::Window w = findWindow("Open"); return w && viewable(w); }));
+  ASSERT_TRUE(pumpUntil([&] {
+    ::Window w = findWindow("Open");
+    return w && viewable(w);
+  }));
   pumpFor(200);  // the display too has heard that the dialog is shown
   events_.log.clear();
   // The core activates the dialog and, before it has read what the server says of that, its
@@ -587,15 +585,13 @@ TEST_F(X11DisplayTest, AFrameDragIsReportedAndTheCoresClampIsObeyedWithoutALoop)
   events_.onFrame = [&](HWND, const RECT& frame) {
     int height = std::max(120, frame.bottom - frame.top);
     w.frame = RECT{frame.left, frame.top, frame.left + 240, frame.top + height};
-    w.surface = RECT{m.frameWidth, m.frameWidth + m.captionHeight, 240 - m.frameWidth,
-                     height - m.frameWidth};
+    w.surface = RECT{m.frameWidth, m.frameWidth + m.captionHeight, 240 - m.frameWidth, height - m.frameWidth};
     display_->windowChanged(w);
   };
   ASSERT_EQ(xdotool({"windowsize", std::to_string(xid), "400", "350"}), 0);
   ASSERT_TRUE(pumpUntil([&] { return !events_.only("frame").empty(); }));
-  EXPECT_EQ(events_.only("frame")[0],
-            "frame 100,80," + std::to_string(100 + 400 + extraWidth) + "," +
-                std::to_string(80 + 350 + extraHeight));
+  EXPECT_EQ(events_.only("frame")[0], "frame 100,80," + std::to_string(100 + 400 + extraWidth) + "," +
+                                          std::to_string(80 + 350 + extraHeight));
   ::Window rootReturn;
   int x = 0, y = 0;
   unsigned width = 0, height = 0, border = 0, depth = 0;
@@ -676,8 +672,8 @@ TEST_F(X11DisplayTest, ALostServerEndsThePumpInsteadOfTheProcess) {
 TEST_F(X11DisplayTest, DensityFollowsXftDpiElseTheScreensSize) {
   EXPECT_EQ(display_->dotsPerInch(), 96) << "Xvfb's own size";
   const char* resources = "Xft.antialias:\t1\nXft.dpi:\t144\n";
-  XChangeProperty(probe_, DefaultRootWindow(probe_), XA_RESOURCE_MANAGER, XA_STRING, 8,
-                  PropModeReplace, reinterpret_cast<const unsigned char*>(resources),
+  XChangeProperty(probe_, DefaultRootWindow(probe_), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(resources),
                   static_cast<int>(std::strlen(resources)));
   XSync(probe_, False);
   std::string error;
@@ -726,10 +722,10 @@ pid_t startFakeWindowManager(const std::string& displayName) {
       changes.y = event.xconfigurerequest.y;
       changes.width = event.xconfigurerequest.width;
       changes.height = event.xconfigurerequest.height;
-      XConfigureWindow(x, event.xconfigurerequest.window,
-                       static_cast<unsigned>(event.xconfigurerequest.value_mask) &
-                           (CWX | CWY | CWWidth | CWHeight),
-                       &changes);
+      XConfigureWindow(
+          x, event.xconfigurerequest.window,
+          static_cast<unsigned>(event.xconfigurerequest.value_mask) & (CWX | CWY | CWWidth | CWHeight),
+          &changes);
     } else if (event.type == ClientMessage && event.xclient.message_type == requestExtents) {
       XChangeProperty(x, event.xclient.window, extents, XA_CARDINAL, 32, PropModeReplace,
                       reinterpret_cast<unsigned char*>(frame), 4);
@@ -750,8 +746,8 @@ TEST_F(X11DisplayTest, AWindowManagersFrameBecomesTheFrameMetrics) {
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    XGetWindowProperty(probe_, DefaultRootWindow(probe_), supporting, 0, 1, False, XA_WINDOW,
-                       &type, &format, &count, &after, &data);
+    XGetWindowProperty(probe_, DefaultRootWindow(probe_), supporting, 0, 1, False, XA_WINDOW, &type, &format,
+                       &count, &after, &data);
     if (data) XFree(data);
     return count == 1;
   }));

@@ -14,13 +14,30 @@ TEST(X11Keys, KeysymsMapToTheVirtualKeysOfTheirKeys) {
     unsigned long keysym;
     UINT virtualKey;
   } rows[] = {
-      {XK_a, 'A'}, {XK_Z, 'Z'}, {XK_0, '0'}, {XK_9, '9'}, {XK_F1, VK_F1}, {XK_F12, VK_F12},
-      {XK_KP_0, VK_NUMPAD0}, {XK_KP_9, VK_NUMPAD9}, {XK_KP_End, VK_END},
-      {XK_KP_Decimal, VK_DECIMAL}, {XK_KP_Delete, VK_DELETE}, {XK_KP_Enter, VK_RETURN},
-      {XK_ISO_Left_Tab, VK_TAB}, {XK_Alt_R, VK_MENU}, {XK_Control_R, VK_CONTROL},
-      {XK_Shift_R, VK_SHIFT}, {XK_Prior, VK_PRIOR}, {XK_Next, VK_NEXT},
+      {XK_a, 'A'},
+      {XK_Z, 'Z'},
+      {XK_0, '0'},
+      {XK_9, '9'},
+      {XK_F1, VK_F1},
+      {XK_F12, VK_F12},
+      {XK_KP_0, VK_NUMPAD0},
+      {XK_KP_9, VK_NUMPAD9},
+      {XK_KP_End, VK_END},
+      {XK_KP_Decimal, VK_DECIMAL},
+      {XK_KP_Delete, VK_DELETE},
+      {XK_KP_Enter, VK_RETURN},
+      {XK_ISO_Left_Tab, VK_TAB},
+      {XK_Alt_R, VK_MENU},
+      {XK_Control_R, VK_CONTROL},
+      {XK_Shift_R, VK_SHIFT},
+      {XK_Prior, VK_PRIOR},
+      {XK_Next, VK_NEXT},
       // Keys the programs have no virtual key for.
-      {XK_comma, 0}, {XK_odiaeresis, 0}, {XK_dead_acute, 0}, {XK_F13, 0}, {0, 0},
+      {XK_comma, 0},
+      {XK_odiaeresis, 0},
+      {XK_dead_acute, 0},
+      {XK_F13, 0},
+      {0, 0},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(virtualKeyForKeysym(row.keysym), row.virtualKey) << std::hex << row.keysym;
@@ -55,17 +72,16 @@ TEST(X11Text, DensityRoundsToWindowsStepsUnlessTheUserSetIt) {
     int millimetres;
     int dpi;
   } rows[] = {
-      {"", 1280, 0, 96},        // size unknown
-      {"", 1280, 338, 96},      // 96.2
-      {"", 1920, 527, 96},      // 92.5: a common monitor
-      {"", 1920, 476, 96},      // 102.4
-      {"", 2560, 527, 120},     // 123
-      {"", 3840, 600, 168},     // 162.6
-      {"", 3840, 344, 288},     // 283.5: a dense laptop panel
-      {"", 1024, 2000, 96},     // nonsense size: never below normal
-      {"144", 1280, 338, 144},  // the user's choice holds exactly
-      {"110.4", 1280, 338, 110},
-      {"abc", 2560, 527, 120},  // unreadable: the size decides
+      {"", 1280, 0, 96},                                   // size unknown
+      {"", 1280, 338, 96},                                 // 96.2
+      {"", 1920, 527, 96},                                 // 92.5: a common monitor
+      {"", 1920, 476, 96},                                 // 102.4
+      {"", 2560, 527, 120},                                // 123
+      {"", 3840, 600, 168},                                // 162.6
+      {"", 3840, 344, 288},                                // 283.5: a dense laptop panel
+      {"", 1024, 2000, 96},                                // nonsense size: never below normal
+      {"144", 1280, 338, 144},                             // the user's choice holds exactly
+      {"110.4", 1280, 338, 110}, {"abc", 2560, 527, 120},  // unreadable: the size decides
       {"9999", 1280, 338, 96},
   };
   for (const Row& row : rows) {

@@ -34,8 +34,8 @@ std::vector<std::string> environmentWith(const std::string& display,
   return result;
 }
 
-pid_t spawnWith(const std::vector<std::string>& command, const std::vector<std::string>& env,
-                int stdoutFd, bool quiet) {
+pid_t spawnWith(const std::vector<std::string>& command, const std::vector<std::string>& env, int stdoutFd,
+                bool quiet) {
   std::vector<char*> argv;
   for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -61,7 +61,7 @@ pid_t spawnWith(const std::vector<std::string>& command, const std::vector<std::
 }  // namespace
 
 std::unique_ptr<XvfbServer> XvfbServer::start(const std::vector<std::string>& extraArguments,
-                                               std::string* error) {
+                                              std::string* error) {
   int ends[2];
   if (pipe(ends) != 0) {
     *error = "no pipe";
@@ -70,8 +70,8 @@ std::unique_ptr<XvfbServer> XvfbServer::start(const std::vector<std::string>& ex
   fcntl(ends[0], F_SETFD, FD_CLOEXEC);
   // Xvfb chooses a free display number itself and writes it to this descriptor once it
   // accepts connections, so parallel tests never race for a number.
-  std::vector<std::string> command = {"Xvfb", "-displayfd", std::to_string(ends[1]), "-screen",
-                                      "0", "1280x1024x24", "-nolisten", "tcp"};
+  std::vector<std::string> command = {
+      "Xvfb", "-displayfd", std::to_string(ends[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
   command.insert(command.end(), extraArguments.begin(), extraArguments.end());
   auto server = std::unique_ptr<XvfbServer>(new XvfbServer);
   server->pid_ = spawnWith(command, environmentWith("", {}), -1, true);
@@ -100,7 +100,9 @@ std::unique_ptr<XvfbServer> XvfbServer::start(const std::vector<std::string>& ex
   return server;
 }
 
-XvfbServer::~XvfbServer() { kill(); }
+XvfbServer::~XvfbServer() {
+  kill();
+}
 
 void XvfbServer::kill() {
   if (pid_ <= 0) return;
@@ -119,8 +121,7 @@ int XvfbServer::run(const std::vector<std::string>& command, std::string* output
                     const std::map<std::string, std::string>& environment) const {
   int ends[2] = {-1, -1};
   if (output && pipe2(ends, O_CLOEXEC) != 0) return -1;
-  pid_t pid = spawnWith(command, environmentWith(displayName_, environment),
-                        output ? ends[1] : -1, false);
+  pid_t pid = spawnWith(command, environmentWith(displayName_, environment), output ? ends[1] : -1, false);
   if (output) {
     close(ends[1]);
     char buffer[4096];

@@ -80,7 +80,8 @@ TEST_F(PrinterTest, PdfDriverWritesOnePagePerFrameOnlyAtEndDoc) {
   EXPECT_GT(second, pageBreak);
   // Nothing is left beside it.
   int entries = 0;
-  for (const auto& entry : fs::directory_iterator(root_ + "/drive_c/WINDOWS")) entries += entry.path().extension() != ".ini";
+  for (const auto& entry : fs::directory_iterator(root_ + "/drive_c/WINDOWS"))
+    entries += entry.path().extension() != ".ini";
   EXPECT_EQ(entries, 1);
 }
 
@@ -166,15 +167,15 @@ TEST_F(PrinterTest, DevicesThatCannotBeMadeGiveNoDC) {
     const char* driver;
     const char* port;
   } cases[] = {
-      {"PDF", ""},                        // no output file
+      {"PDF", ""},  // no output file
       {"PDF", nullptr},
       {"PDF", "C:\\NO\\SUCH\\DIR\\X.PDF"},  // folder missing
-      {"PDF", "C:\\ADIR"},                // a folder, not a file
-      {"PDF", "Q:\\X.PDF"},               // a drive that is not mapped
-      {"HPPCL", "LPT1:"},                 // a driver we do not have
+      {"PDF", "C:\\ADIR"},                  // a folder, not a file
+      {"PDF", "Q:\\X.PDF"},                 // a drive that is not mapped
+      {"HPPCL", "LPT1:"},                   // a driver we do not have
       {nullptr, "C:\\X.PDF"},
-      {"CUPS", "no_such_queue"},          // unknown queue (no server reachable here)
-      {"CUPS", "bad queue/name"},         // refused before it reaches the spooler
+      {"CUPS", "no_such_queue"},   // unknown queue (no server reachable here)
+      {"CUPS", "bad queue/name"},  // refused before it reaches the spooler
       {"CUPS", ""},
   };
   for (const Case& c : cases) {

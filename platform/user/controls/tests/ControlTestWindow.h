@@ -32,8 +32,8 @@ struct ParentLog {
   std::vector<DrawRecord> draws;
   std::vector<std::pair<int, ULONG_PTR>> deletes;  // itemID, itemData
   int measures = 0;
-  UINT measuredHeight = 0;   // answer to WM_MEASUREITEM; 0 leaves the default
-  LRESULT charToItem = -1;   // answer to WM_CHARTOITEM and WM_VKEYTOITEM
+  UINT measuredHeight = 0;                      // answer to WM_MEASUREITEM; 0 leaves the default
+  LRESULT charToItem = -1;                      // answer to WM_CHARTOITEM and WM_VKEYTOITEM
   std::vector<std::pair<UINT, int>> keyToItem;  // message, character or key
 
   int count(int code) const {
@@ -97,8 +97,8 @@ class ControlTest : public ::testing::Test {
     windowClass.lpfnWndProc = parentProc;
     windowClass.lpszClassName = "ControlTestParent";
     RegisterClass(&windowClass);
-    parent_ = CreateWindow("ControlTestParent", "Controls", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 10, 10, 400, 300,
-                           0, 0, 0, nullptr);
+    parent_ = CreateWindow("ControlTestParent", "Controls", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 10, 10,
+                           400, 300, 0, 0, 0, nullptr);
     ASSERT_NE(parent_, 0u);
     SetActiveWindow(parent_);
     platform::runPendingMessages();
@@ -112,8 +112,8 @@ class ControlTest : public ::testing::Test {
 
   HWND control(LPCSTR className, LPCSTR text, DWORD style, int id, int x = 10, int y = 10, int width = 120,
                int height = 24) {
-    return CreateWindow(className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, parent_, (HMENU)(WORD)id,
-                        0, nullptr);
+    return CreateWindow(className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, parent_,
+                        (HMENU)(WORD)id, 0, nullptr);
   }
 
   // Mouse input straight to a control, in its client coordinates.

@@ -39,7 +39,9 @@ class ListBoxTest : public ControlTest {
 
   static int top(HWND list) { return (int)SendMessage(list, LB_GETTOPINDEX, 0, 0); }
   static int caret(HWND list) { return (int)SendMessage(list, LB_GETCARETINDEX, 0, 0); }
-  static void clickItem(HWND list, int visibleRow, UINT keys = 0) { click(list, 10, visibleRow * 16 + 4, keys); }
+  static void clickItem(HWND list, int visibleRow, UINT keys = 0) {
+    click(list, 10, visibleRow * 16 + 4, keys);
+  }
 };
 
 TEST_F(ListBoxTest, OwnerDrawnListMeasuresOnceAndDrawsOnlyWhatIsOnView) {
@@ -231,7 +233,8 @@ TEST_F(ListBoxTest, MultipleSelectionTogglesAndArrowsOnlyMoveTheCaret) {
 
 TEST_F(ListBoxTest, SingleSelection) {
   HWND list = control("ListBox", "", LBS_NOTIFY, 6, 0, 0, 120, 100);
-  for (const char* name : {"alpha", "beta", "gamma", "delta"}) SendMessage(list, LB_ADDSTRING, 0, (LPARAM)name);
+  for (const char* name : {"alpha", "beta", "gamma", "delta"})
+    SendMessage(list, LB_ADDSTRING, 0, (LPARAM)name);
   EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), LB_ERR);
   EXPECT_EQ(SendMessage(list, LB_SETCURSEL, 2, 0), 2);
   EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 2);
@@ -341,7 +344,8 @@ TEST_F(ListBoxTest, TypedCharactersOfAListWithoutStringsGoToTheParent) {
 
 TEST_F(ListBoxTest, StringListsSortFindAndCopyText) {
   HWND list = control("ListBox", "", LBS_SORT | LBS_NOTIFY, 6, 0, 0, 120, 100);
-  for (const char* name : {"pear", "Apple", "fig", "banana"}) SendMessage(list, LB_ADDSTRING, 0, (LPARAM)name);
+  for (const char* name : {"pear", "Apple", "fig", "banana"})
+    SendMessage(list, LB_ADDSTRING, 0, (LPARAM)name);
   const char* sorted[] = {"Apple", "banana", "fig", "pear"};
   char buffer[32];
   for (int i = 0; i < 4; ++i) {
@@ -349,7 +353,8 @@ TEST_F(ListBoxTest, StringListsSortFindAndCopyText) {
     EXPECT_STREQ(buffer, sorted[i]);
     EXPECT_EQ(SendMessage(list, LB_GETTEXTLEN, i, 0), (LRESULT)strlen(sorted[i]));
   }
-  EXPECT_EQ(SendMessage(list, LB_INSERTSTRING, 1, (LPARAM) "zzz"), 1) << "insertion keeps its place even when sorted";
+  EXPECT_EQ(SendMessage(list, LB_INSERTSTRING, 1, (LPARAM) "zzz"), 1)
+      << "insertion keeps its place even when sorted";
   EXPECT_EQ(SendMessage(list, LB_FINDSTRING, (WPARAM)-1, (LPARAM) "BAN"), 2);
   EXPECT_EQ(SendMessage(list, LB_FINDSTRING, 2, (LPARAM) "a"), 0) << "the search wraps";
   EXPECT_EQ(SendMessage(list, LB_FINDSTRING, (WPARAM)-1, (LPARAM) "kiwi"), LB_ERR);
@@ -362,8 +367,8 @@ TEST_F(ListBoxTest, IndexesOutOfRangeAreErrors) {
   HWND list = ownerList(tapeStyle, 3);
   char buffer[16];
   RECT rect;
-  for (UINT message : {LB_GETTEXT, LB_GETTEXTLEN, LB_GETITEMDATA, LB_SETCARETINDEX, LB_GETITEMRECT, LB_DELETESTRING,
-                       LB_GETSEL, LB_SETTOPINDEX}) {
+  for (UINT message : {LB_GETTEXT, LB_GETTEXTLEN, LB_GETITEMDATA, LB_SETCARETINDEX, LB_GETITEMRECT,
+                       LB_DELETESTRING, LB_GETSEL, LB_SETTOPINDEX}) {
     LPARAM argument = message == LB_GETITEMRECT ? (LPARAM)&rect : (LPARAM)buffer;
     EXPECT_EQ(SendMessage(list, message, 3, argument), LB_ERR) << message;
     EXPECT_EQ(SendMessage(list, message, (WPARAM)-1, argument), LB_ERR) << message;

@@ -59,7 +59,8 @@ std::vector<uint32_t> shown(platform::HeadlessDisplay& display, HWND window, REC
   for (int y = 0; y < area.bottom - area.top; ++y)
     for (int x = 0; x < area.right - area.left; ++x)
       pixels.push_back(*reinterpret_cast<const uint32_t*>(data + (corner.y - frame.top + y) * stride +
-                                                          (corner.x - frame.left + x) * 4) & 0xFFFFFF);
+                                                          (corner.x - frame.left + x) * 4) &
+                       0xFFFFFF);
   return pixels;
 }
 
@@ -70,11 +71,12 @@ TEST_F(StaticTest, AFrameAndTheTextMadeInsideItAfterItBothShowWhicheverIsDrawnAg
   white.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
   white.lpszClassName = "WhiteParent";
   RegisterClass(&white);
-  HWND main = CreateWindow("WhiteParent", "Entry", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 20, 20, 300, 120, 0, 0, 0,
-                           nullptr);
-  HWND frame = CreateWindow("Static", "", WS_CHILD | WS_VISIBLE | SS_BLACKFRAME, 10, 10, 216, 24, main, 0, 0, nullptr);
-  HWND text = CreateWindow("Static", "1,234.56", WS_CHILD | WS_VISIBLE | SS_RIGHT, 22, 14, 200, 16, main, 0, 0,
-                           nullptr);
+  HWND main = CreateWindow("WhiteParent", "Entry", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 20, 20, 300, 120,
+                           0, 0, 0, nullptr);
+  HWND frame =
+      CreateWindow("Static", "", WS_CHILD | WS_VISIBLE | SS_BLACKFRAME, 10, 10, 216, 24, main, 0, 0, nullptr);
+  HWND text = CreateWindow("Static", "1,234.56", WS_CHILD | WS_VISIBLE | SS_RIGHT, 22, 14, 200, 16, main, 0,
+                           0, nullptr);
   UpdateWindow(main);
   pump();
   const uint32_t black = 0x000000, paper = 0xFFFFFF;
@@ -84,7 +86,8 @@ TEST_F(StaticTest, AFrameAndTheTextMadeInsideItAfterItBothShowWhicheverIsDrawnAg
   size_t inked = std::count(first.begin(), first.end(), black);
   EXPECT_GT(inked, 20u) << "the text shows inside the frame";
   EXPECT_EQ(shown(*display_, main, RECT{10, 10, 226, 11}), std::vector<uint32_t>(216, black)) << "top edge";
-  EXPECT_EQ(shown(*display_, main, RECT{12, 20, 20, 21}), std::vector<uint32_t>(8, paper)) << "inside the frame";
+  EXPECT_EQ(shown(*display_, main, RECT{12, 20, 20, 21}), std::vector<uint32_t>(8, paper))
+      << "inside the frame";
 
   // Drawn again alone, the frame erases its parent under it but not the text it encloses.
   InvalidateRect(frame, nullptr, TRUE);
@@ -94,7 +97,8 @@ TEST_F(StaticTest, AFrameAndTheTextMadeInsideItAfterItBothShowWhicheverIsDrawnAg
   SetWindowText(text, "7");
   pump();
   EXPECT_EQ(shown(*display_, main, RECT{10, 10, 226, 11}), std::vector<uint32_t>(216, black));
-  EXPECT_EQ(shown(*display_, main, RECT{10, 33, 226, 34}), std::vector<uint32_t>(216, black)) << "bottom edge";
+  EXPECT_EQ(shown(*display_, main, RECT{10, 33, 226, 34}), std::vector<uint32_t>(216, black))
+      << "bottom edge";
   std::vector<uint32_t> seven = shown(*display_, main, textArea);
   EXPECT_GT(std::count(seven.begin(), seven.end(), black), 0);
   EXPECT_LT(static_cast<size_t>(std::count(seven.begin(), seven.end(), black)), inked);

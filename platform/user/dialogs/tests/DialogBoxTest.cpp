@@ -105,7 +105,8 @@ TEST_F(DialogBoxTest, MissingTemplateGivesMinusOne) {
 }
 
 TEST_F(DialogBoxTest, ModalDialogsNest) {
-  static const DLGITEMTEMPLATE items[] = {{"Button", "&OK", 1, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 4, 4, 28, 12}};
+  static const DLGITEMTEMPLATE items[] = {
+      {"Button", "&OK", 1, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 4, 4, 28, 12}};
   static const DLGTEMPLATE inner{WS_POPUP | WS_CAPTION | DS_MODALFRAME, 10, 10, 60, 30, "Inner", items, 1};
   std::vector<std::string> events;
   HWND outerWindow = 0;

@@ -25,7 +25,8 @@ const ICONTEMPLATE& calculatorIcon() {
     for (int x = 0; x < 32; ++x) {
       uint32_t colour = 0;
       if (x >= 6 && x < 26 && y >= 2 && y < 30) colour = 0xFFC0C0C0;
-      if (x == 6 || x == 25 || y == 2 || y == 29) colour = (x >= 6 && x < 26 && y >= 2 && y < 30) ? 0xFF000000 : 0;
+      if (x == 6 || x == 25 || y == 2 || y == 29)
+        colour = (x >= 6 && x < 26 && y >= 2 && y < 30) ? 0xFF000000 : 0;
       if (x >= 9 && x < 23 && y >= 5 && y < 11) colour = 0xFF004000;
       if (y >= 14 && y < 27 && x >= 9 && x < 23 && (x - 9) % 4 < 3 && (y - 14) % 4 < 3) colour = 0xFF000080;
       pixels[y * 32 + x] = colour;
@@ -79,30 +80,40 @@ class DialogPictureTest : public DialogTest {
     static const DLGITEMTEMPLATE items[] = {
         {"Static", "", -1, SS_GRAYFRAME | WS_VISIBLE, 5, 5, 206, 40},
         {"Static", "SUMORA", 104, SS_ICON | WS_VISIBLE, 11, 12, 16, 16},
-        {"Static", "A calculator that you can arrange to suit the way you work, with a tape you can keep.", -1,
-         SS_LEFT | WS_VISIBLE, 36, 8, 166, 32},
+        {"Static", "A calculator that you can arrange to suit the way you work, with a tape you can keep.",
+         -1, SS_LEFT | WS_VISIBLE, 36, 8, 166, 32},
         {"Button", "Syntax", -1, BS_GROUPBOX | WS_VISIBLE, 5, 50, 100, 52},
-        {"Button", "&Calculator", 261, BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP | WS_VISIBLE, 10, 61, 90, 12},
+        {"Button", "&Calculator", 261, BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP | WS_VISIBLE, 10, 61, 90,
+         12},
         {"Button", "&Adding Machine", 262, BS_AUTORADIOBUTTON | WS_VISIBLE, 10, 74, 90, 12},
         {"Button", "&RPN", 263, BS_AUTORADIOBUTTON | WS_VISIBLE, 10, 87, 90, 12},
-        {"Button", "Start with &Windows?", 1007, BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP | WS_VISIBLE, 5, 106, 100, 12},
+        {"Button", "Start with &Windows?", 1007, BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP | WS_VISIBLE, 5, 106,
+         100, 12},
         {"Static", "&From:", -1, SS_LEFT | WS_VISIBLE, 5, 124, 24, 8},
-        {"Edit", "A:\\", 1002, ES_UPPERCASE | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_VISIBLE, 30, 122, 75, 12},
+        {"Edit", "A:\\", 1002, ES_UPPERCASE | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_VISIBLE, 30, 122,
+         75, 12},
         {"Static", "Left", -1, SS_LEFT | WS_VISIBLE, 5, 140, 32, 8},
         {"Static", "Centre", -1, SS_CENTER | WS_VISIBLE, 38, 140, 32, 8},
         {"Static", "Right", -1, SS_RIGHT | WS_VISIBLE, 71, 140, 32, 8},
         {"Static", "", -1, SS_BLACKFRAME | WS_VISIBLE, 112, 50, 99, 70},
         {"ListBox", "", 300,
-         LBS_OWNERDRAWFIXED | LBS_EXTENDEDSEL | LBS_MULTIPLESEL | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_VISIBLE, 114,
-         52, 95, 66},
+         LBS_OWNERDRAWFIXED | LBS_EXTENDEDSEL | LBS_MULTIPLESEL | LBS_NOTIFY | WS_VSCROLL | WS_BORDER |
+             WS_VISIBLE,
+         114, 52, 95, 66},
         {"Static", "M", 1000, SS_CENTER | WS_VISIBLE, 114, 126, 16, 8},
         {"Static", "", -1, SS_BLACKFRAME | WS_VISIBLE, 112, 124, 20, 12},
         {"Button", "&OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP | WS_VISIBLE, 112, 154, 40, 14},
         {"Button", "&Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 160, 154, 40, 14},
         {"Button", "&Help", 106, BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED | WS_VISIBLE, 5, 154, 40, 14},
     };
-    static const DLGTEMPLATE dialog{WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 10, 10, 216, 174,
-                                    "Controls", items, (int)(sizeof items / sizeof items[0])};
+    static const DLGTEMPLATE dialog{WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+                                    10,
+                                    10,
+                                    216,
+                                    174,
+                                    "Controls",
+                                    items,
+                                    (int)(sizeof items / sizeof items[0])};
     HWND window = CreateDialogIndirect(0, &dialog, owner, pictureProc);
     ASSERT_NE(window, 0u);
     SetActiveWindow(window);
@@ -128,7 +139,9 @@ class DialogPictureTest : public DialogTest {
   }
 };
 
-TEST_F(DialogPictureTest, EveryKindOfControlInTheLookOfItsTime) { showEveryControl(owner_, "dialog_controls"); }
+TEST_F(DialogPictureTest, EveryKindOfControlInTheLookOfItsTime) {
+  showEveryControl(owner_, "dialog_controls");
+}
 
 TEST_F(DialogPictureTest, TheSameOnADenseScreen) {
   display_ = &platform::installFreshHeadlessDisplay(144);

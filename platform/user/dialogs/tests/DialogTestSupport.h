@@ -72,8 +72,8 @@ class DialogTest : public ::testing::Test {
     windowClass.lpfnWndProc = DefWindowProc;
     windowClass.lpszClassName = "DialogTestOwner";
     RegisterClass(&windowClass);
-    owner_ = CreateWindow("DialogTestOwner", "Owner", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 40, 30, 500, 400, 0, 0, 0,
-                          nullptr);
+    owner_ = CreateWindow("DialogTestOwner", "Owner", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 40, 30, 500,
+                          400, 0, 0, 0, nullptr);
     ASSERT_NE(owner_, 0u);
     SetActiveWindow(owner_);
     platform::runPendingMessages();
@@ -143,8 +143,14 @@ inline const DLGTEMPLATE& configurationTemplate() {
       {"Button", "&Cancel", 2, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 55, 103, 28, 12},
       {"Button", "Close Behavior", -1, BS_GROUPBOX | WS_VISIBLE, 5, 47, 88, 48},
   };
-  static const DLGTEMPLATE dialog{WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME, 36, 24, 98, 119,
-                                  "Tape Configuration", items, (int)(sizeof items / sizeof items[0])};
+  static const DLGTEMPLATE dialog{WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME,
+                                  36,
+                                  24,
+                                  98,
+                                  119,
+                                  "Tape Configuration",
+                                  items,
+                                  (int)(sizeof items / sizeof items[0])};
   return dialog;
 }
 

@@ -82,9 +82,9 @@ TEST_F(IsDialogMessageTest, EnterAndEscapePressTheDialogsButtons) {
     UINT key;
     int command;
   } cases[] = {
-      {101, VK_RETURN, IDOK},      // the default button
+      {101, VK_RETURN, IDOK},  // the default button
       {103, VK_RETURN, IDOK},
-      {2, VK_RETURN, IDCANCEL},    // a focused push button is the default while it has the focus
+      {2, VK_RETURN, IDCANCEL},  // a focused push button is the default while it has the focus
       {101, VK_ESCAPE, IDCANCEL},
   };
   for (const Case& c : cases) {

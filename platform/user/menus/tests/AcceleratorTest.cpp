@@ -11,10 +11,17 @@ using menutest::MenuFixture;
 using menutest::received;
 
 const ACCEL kKeys[] = {
-    {FVIRTKEY | FSHIFT, VK_DELETE, 31},   {FVIRTKEY | FCONTROL, 'X', 31},  {FVIRTKEY | FSHIFT, VK_INSERT, 33},
-    {FVIRTKEY | FCONTROL, VK_INSERT, 32}, {FVIRTKEY, VK_INSERT, 35},       {FVIRTKEY | FALT, VK_INSERT, 362},
-    {FVIRTKEY, VK_DELETE, 365},           {FALT, 's', 1001},               {FVIRTKEY, VK_F1, 91},
-    {0, 'u', 500},                      {FVIRTKEY | FSHIFT | FCONTROL, 'Z', 600},
+    {FVIRTKEY | FSHIFT, VK_DELETE, 31},
+    {FVIRTKEY | FCONTROL, 'X', 31},
+    {FVIRTKEY | FSHIFT, VK_INSERT, 33},
+    {FVIRTKEY | FCONTROL, VK_INSERT, 32},
+    {FVIRTKEY, VK_INSERT, 35},
+    {FVIRTKEY | FALT, VK_INSERT, 362},
+    {FVIRTKEY, VK_DELETE, 365},
+    {FALT, 's', 1001},
+    {FVIRTKEY, VK_F1, 91},
+    {0, 'u', 500},
+    {FVIRTKEY | FSHIFT | FCONTROL, 'Z', 600},
     {FVIRTKEY | FALT, VK_F4, SC_CLOSE},
 };
 const NAMEDACCELERATORS kTables[] = {{"KEYS", kKeys, static_cast<int>(sizeof kKeys / sizeof kKeys[0])}};
@@ -112,7 +119,8 @@ TEST_F(MenuFixture, TheBarItemIsInvertedWhileTheCommandRunsUnlessFNOINVERT) {
     int command;
     bool inverted;
   };
-  const Case cases[] = {{{'O', 0x0F, false, true, false}, 12, true}, {{'N', 0x0E, false, true, false}, 11, false}};
+  const Case cases[] = {{{'O', 0x0F, false, true, false}, 12, true},
+                        {{'N', 0x0E, false, true, false}, 11, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     received().clear();
@@ -120,7 +128,8 @@ TEST_F(MenuFixture, TheBarItemIsInvertedWhileTheCommandRunsUnlessFNOINVERT) {
     runLoop(window_, table);
     EXPECT_EQ(commands(), std::vector<int>{c.command});
     EXPECT_EQ(menutest::barInvertedDuringCommand(), c.inverted);
-    EXPECT_FALSE(GetMenuState(GetMenu(window_), 0, MF_BYPOSITION) & MF_HILITE) << "and shown plain afterwards";
+    EXPECT_FALSE(GetMenuState(GetMenu(window_), 0, MF_BYPOSITION) & MF_HILITE)
+        << "and shown plain afterwards";
   }
 }
 

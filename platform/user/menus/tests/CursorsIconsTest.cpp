@@ -64,7 +64,8 @@ TEST_F(MenuFixture, IconsComeFromTheProgramsTableOrTheSystemAndAreDrawn) {
   cairo_surface_flush(image);
   auto pixel = [&](int x, int y) {
     uint32_t value = 0;
-    std::memcpy(&value, cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image) + x * 4,
+    std::memcpy(&value,
+                cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image) + x * 4,
                 sizeof value);
     return value & 0xFFFFFF;
   };

@@ -20,8 +20,12 @@ struct Posted {
   bool character;
   WPARAM code;
 };
-Posted ch(char c) { return {true, static_cast<WPARAM>(static_cast<unsigned char>(c))}; }
-Posted key(UINT vk) { return {false, vk}; }
+Posted ch(char c) {
+  return {true, static_cast<WPARAM>(static_cast<unsigned char>(c))};
+}
+Posted key(UINT vk) {
+  return {false, vk};
+}
 
 constexpr int kSystem = 0x10000;
 
@@ -47,7 +51,10 @@ TEST_F(MenuFixture, PostedLettersAndArrowsDriveTheLoop) {
       {"right moves across the bar", 0, {key(VK_RIGHT), key(VK_RIGHT), key(VK_DOWN), key(VK_RETURN)}, {99}},
       {"right in an open popup opens the next one", 'f', {key(VK_RIGHT), key(VK_DOWN), key(VK_RETURN)}, {33}},
       {"right past the end wraps to the system menu", 'h', {key(VK_RIGHT), ch('c')}, {kSystem + SC_CLOSE}},
-      {"left of the first item is the system menu", 0, {key(VK_LEFT), key(VK_DOWN), ch('n')}, {kSystem + SC_MINIMIZE}},
+      {"left of the first item is the system menu",
+       0,
+       {key(VK_LEFT), key(VK_DOWN), ch('n')},
+       {kSystem + SC_MINIMIZE}},
       {"a blank opens the system menu", ' ', {ch('x')}, {kSystem + SC_MAXIMIZE}},
       {"Esc closes one level, then the bar", 'f', {key(VK_ESCAPE), ch('e'), ch('p')}, {33}},
       {"two Escs end the loop", 'f', {key(VK_ESCAPE), key(VK_ESCAPE), ch('n')}, {}},
@@ -78,7 +85,9 @@ TEST_F(MenuFixture, TheProgramHearsOfTheMenuBeforeItShows) {
   for (const auto& r : received()) {
     if (r.message == WM_INITMENU) seen.push_back(r.wParam == bar ? "init bar" : "init other");
     if (r.message == WM_INITMENUPOPUP)
-      seen.push_back(r.wParam == edit ? "popup edit" : r.wParam == GetSubMenu(edit, 2) ? "popup special" : "popup ?");
+      seen.push_back(r.wParam == edit                  ? "popup edit"
+                     : r.wParam == GetSubMenu(edit, 2) ? "popup special"
+                                                       : "popup ?");
     if (r.message == WM_COMMAND) seen.push_back("command " + std::to_string(LOWORD(r.wParam)));
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"init bar", "popup edit", "popup special", "command 364"}));
@@ -144,7 +153,8 @@ TEST_F(MenuFixture, TheKeysThatDriveTheMenuTypeNothingIntoTheWindow) {
     for (const Stroke& s : c.keys) display_->feedKeystroke(window_, s.virtualKey, s.character);
     platform::runPendingMessages();
     EXPECT_EQ(commands(), c.commands);
-    for (const auto& r : received()) EXPECT_NE(r.message, static_cast<UINT>(WM_CHAR)) << "character " << r.wParam;
+    for (const auto& r : received())
+      EXPECT_NE(r.message, static_cast<UINT>(WM_CHAR)) << "character " << r.wParam;
   }
 }
 
@@ -166,8 +176,10 @@ TEST_F(MenuFixture, TheSystemMenuIsGrayedForTheWindowsStateWhenItOpens) {
     PostMessage(window_, WM_SYSCOMMAND, SC_KEYMENU, ' ');
     platform::runPendingMessages();
     HMENU system = GetSystemMenu(window_, FALSE);
-    for (UINT id : c.enabled) EXPECT_FALSE(GetMenuState(system, id, MF_BYCOMMAND) & MF_GRAYED) << std::hex << id;
-    for (UINT id : c.grayed) EXPECT_TRUE(GetMenuState(system, id, MF_BYCOMMAND) & MF_GRAYED) << std::hex << id;
+    for (UINT id : c.enabled)
+      EXPECT_FALSE(GetMenuState(system, id, MF_BYCOMMAND) & MF_GRAYED) << std::hex << id;
+    for (UINT id : c.grayed)
+      EXPECT_TRUE(GetMenuState(system, id, MF_BYCOMMAND) & MF_GRAYED) << std::hex << id;
   }
 }
 
@@ -215,7 +227,8 @@ class MenuLoopWhileOpen : public MenuFixture {
 
   // The centre of an item of the innermost open popup, in that popup's coordinates.
   static POINT popupItemCentre(const platform::menus::OpenPopup& open, int index) {
-    platform::menus::PopupLayout layout = platform::menus::layoutPopup(*platform::menus::findMenu(open.menu), 0);
+    platform::menus::PopupLayout layout =
+        platform::menus::layoutPopup(*platform::menus::findMenu(open.menu), 0);
     RECT item = layout.items[static_cast<size_t>(index)];
     return POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
   }
@@ -285,7 +298,10 @@ TEST_F(MenuLoopWhileOpen, AClickOutsideOrAnotherActiveWindowClosesTheMenu) {
     std::function<void(MenuLoopWhileOpen&)> close;
   };
   const Case cases[] = {
-      {"click outside", [](MenuLoopWhileOpen& t) { t.display_->feedClick(t.window_, POINT{200, 200}); }},
+      {"click outside",
+       [](MenuLoopWhileOpen& t) {
+         t.display_->feedClick(t.window_, POINT{200, 200});
+       }},
       {"another window activated", [](MenuLoopWhileOpen& t) { SetActiveWindow(t.helper_); }},
   };
   for (const Case& c : cases) {

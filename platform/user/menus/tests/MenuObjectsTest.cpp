@@ -22,7 +22,8 @@ std::string menuString(HMENU menu, UINT item, UINT flags) {
 std::vector<std::string> texts(HMENU menu) {
   std::vector<std::string> all;
   for (int i = 0; i < GetMenuItemCount(menu); ++i)
-    all.push_back((GetMenuState(menu, i, MF_BYPOSITION) & MF_SEPARATOR) ? "-" : menuString(menu, i, MF_BYPOSITION));
+    all.push_back((GetMenuState(menu, i, MF_BYPOSITION) & MF_SEPARATOR) ? "-"
+                                                                        : menuString(menu, i, MF_BYPOSITION));
   return all;
 }
 
@@ -36,7 +37,8 @@ TEST_F(MenuFixture, TheClassMenuIsLoadedFromItsTemplateWithNestedPopups) {
   HMENU edit = GetSubMenu(bar, 1);
   EXPECT_EQ(GetMenuItemID(edit, 2), 0xFFFFFFFFu) << "a popup item has no command id";
   EXPECT_EQ(GetMenuState(edit, 2, MF_BYPOSITION), static_cast<UINT>(MF_POPUP | (2 << 8)));
-  EXPECT_EQ(texts(GetSubMenu(edit, 2)), (std::vector<std::string>{"&Use Paste\tCtrl+U", "C&lear Entry\tDel"}));
+  EXPECT_EQ(texts(GetSubMenu(edit, 2)),
+            (std::vector<std::string>{"&Use Paste\tCtrl+U", "C&lear Entry\tDel"}));
   EXPECT_TRUE(GetMenuState(edit, 31, MF_BYCOMMAND) & MF_GRAYED);
   EXPECT_EQ(GetSubMenu(bar, 3), 0u);
   EXPECT_EQ(GetMenuItemCount(0), -1);
@@ -69,7 +71,8 @@ TEST_F(MenuFixture, ItemsAreInsertedModifiedRemovedAndDeleted) {
   ASSERT_TRUE(InsertMenu(bar, 19, MF_BYCOMMAND | MF_STRING, 17, "&Print"));
   ASSERT_TRUE(InsertMenu(file, 0xFFFFFFFFu, MF_BYPOSITION | MF_STRING, 18, "&Last"));
   ASSERT_TRUE(AppendMenu(file, MF_SEPARATOR, 0, nullptr));
-  EXPECT_EQ(texts(file), (std::vector<std::string>{"&New", "&Open...", "-", "&Print", "E&xit", "&Last", "-"}));
+  EXPECT_EQ(texts(file),
+            (std::vector<std::string>{"&New", "&Open...", "-", "&Print", "E&xit", "&Last", "-"}));
   ASSERT_TRUE(ModifyMenu(bar, 17, MF_BYCOMMAND | MF_STRING | MF_CHECKED, 170, "P&rint All"));
   EXPECT_EQ(menuString(bar, 170, MF_BYCOMMAND), "P&rint All");
   EXPECT_TRUE(GetMenuState(bar, 170, MF_BYCOMMAND) & MF_CHECKED);
@@ -93,10 +96,12 @@ TEST_F(MenuFixture, TheSystemMenuFollowsTheStyleAndRevertRestoresIt) {
   };
   const Case cases[] = {
       {WS_OVERLAPPEDWINDOW,
-       {"&Restore", "&Move", "&Size", "Mi&nimize", "Ma&ximize", "-", "&Close\tAlt+F4", "-", "S&witch To...\tCtrl+Esc"},
+       {"&Restore", "&Move", "&Size", "Mi&nimize", "Ma&ximize", "-", "&Close\tAlt+F4", "-",
+        "S&witch To...\tCtrl+Esc"},
        {SC_RESTORE}},
       {WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-       {"&Restore", "&Move", "&Size", "Mi&nimize", "Ma&ximize", "-", "&Close\tAlt+F4", "-", "S&witch To...\tCtrl+Esc"},
+       {"&Restore", "&Move", "&Size", "Mi&nimize", "Ma&ximize", "-", "&Close\tAlt+F4", "-",
+        "S&witch To...\tCtrl+Esc"},
        {SC_RESTORE, SC_SIZE, SC_MAXIMIZE}},
       {WS_POPUP | WS_CAPTION | WS_SYSMENU, {"&Move", "-", "&Close\tAlt+F4"}, {}},
   };

@@ -51,7 +51,9 @@ class MessageBoxFixture : public ::testing::Test {
     if (std::system(command.c_str()) != 0) ADD_FAILURE() << "could not remove " << root_;
   }
 
-  platform::HeadlessDisplay& headless() { return static_cast<platform::HeadlessDisplay&>(platform::currentDisplay()); }
+  platform::HeadlessDisplay& headless() {
+    return static_cast<platform::HeadlessDisplay&>(platform::currentDisplay());
+  }
 
   std::string root_;
 };
