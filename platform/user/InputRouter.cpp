@@ -1,7 +1,7 @@
-// The core's side of the display: input becomes posted messages as Windows makes them (keys to
-// the focus, the mouse to the capture or the deepest enabled child under it, click activation,
-// double clicks for CS_DBLCLKS classes), frame changes are clamped and answered, and lost
-// pictures are presented again.
+// The core's side of the display: input becomes messages as Windows makes them (keys wait in
+// order for the focus of the moment they are read, the mouse goes to the capture or the deepest
+// enabled child under it, click activation, double clicks for CS_DBLCLKS classes), frame
+// changes are clamped and answered, and lost pictures are presented again.
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -19,15 +19,6 @@ constexpr DWORD doubleClickTime = 500;
 constexpr LRESULT noActivate = 3;        // MA_NOACTIVATE
 constexpr LRESULT activateAndEat = 2;    // MA_ACTIVATEANDEAT
 constexpr LRESULT noActivateAndEat = 4;  // MA_NOACTIVATEANDEAT
-
-HWND keyboardTarget(HWND topLevel, bool* asSystemKey) {
-  WindowSystemState& state = windowSystem();
-  if (HWND focus = state.focus.focus(); findWindow(focus)) return focus;
-  // With no focus the active window gets the keys, as system keys.
-  *asSystemKey = true;
-  if (findWindow(state.focus.active())) return state.focus.active();
-  return findWindow(topLevel) ? topLevel : 0;
-}
 
 // The window the point falls in within topLevel's tree, deepest visible child first; windows
 // in passedOver (they answered HTTRANSPARENT) let the point through to what lies below them.
@@ -126,44 +117,48 @@ class InputRouter : public DisplayEvents {
  public:
   void keyEvent(HWND topLevel, bool down, UINT virtualKey, bool altDown) override {
     WindowSystemState& state = windowSystem();
-    bool system = altDown || virtualKey == VK_MENU || virtualKey == VK_F10;
-    HWND target = keyboardTarget(topLevel, &system);
-    if (!target) return;
     bool wasDown = (pressed_[virtualKey & 0xFF]) != 0;
     pressed_[virtualKey & 0xFF] = down;
-    LPARAM lParam = 1;
-    if (down) {
-      BYTE ticket = state.nextKeyTicket++;
-      if (ticket == 0) ticket = state.nextKeyTicket++;
-      state.keyCharacterSet[ticket] = false;
-      // A modifier types nothing: a character that follows belongs to the key after it.
-      bool modifier = virtualKey == VK_SHIFT || virtualKey == VK_CONTROL || virtualKey == VK_MENU;
-      state.lastKeyTicket = modifier ? -1 : ticket;
-      lParam |= static_cast<LPARAM>(ticket) << 16;
-      if (wasDown) lParam |= 1L << 30;
-    } else {
-      lParam |= (1L << 30) | (1L << 31);
-      state.lastKeyTicket = -1;  // the character of a key comes between its press and release
-    }
-    if (altDown) lParam |= 1L << 29;
-    UINT message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-    postInput(target, message, virtualKey, lParam, state.cursor);
+    KeyboardInput key;
+    key.kind = down ? KeyboardInput::Kind::KeyDown : KeyboardInput::Kind::KeyUp;
+    key.topLevel = topLevel;
+    key.code = virtualKey;
+    key.system = altDown || virtualKey == VK_MENU || virtualKey == VK_F10;
+    key.lParam = 1;
+    if (down && wasDown) key.lParam |= 1L << 30;
+    if (!down) key.lParam |= (1L << 30) | (1L << 31);
+    if (altDown) key.lParam |= 1L << 29;
+    key.pt = state.cursor;
+    uint64_t sequence = queueKeyboardInput(key);
+    // A modifier types nothing: a character that follows belongs to the key after it. The
+    // character of a key comes between its press and release.
+    bool modifier = virtualKey == VK_SHIFT || virtualKey == VK_CONTROL || virtualKey == VK_MENU;
+    state.keyAwaitingCharacter = down && !modifier ? sequence : 0;
   }
 
   void charEvent(HWND topLevel, BYTE character, bool altDown) override {
     WindowSystemState& state = windowSystem();
-    if (state.lastKeyTicket > 0 && !state.keyCharacterSet[state.lastKeyTicket]) {
-      state.keyCharacters[state.lastKeyTicket] = character;
-      state.keyCharacterSet[state.lastKeyTicket] = true;
-      state.lastKeyTicket = -1;
-      return;
+    uint64_t owner = state.keyAwaitingCharacter;
+    state.keyAwaitingCharacter = 0;
+    if (owner) {
+      auto& waiting = state.keyboardInput;
+      auto press = std::find_if(waiting.rbegin(), waiting.rend(),
+                                [owner](const KeyboardInput& k) { return k.sequence == owner; });
+      if (press != waiting.rend() && !press->hasCharacter) {
+        press->character = character;
+        press->hasCharacter = true;
+        return;
+      }
     }
     // A character without a key of its own (composed, or typed by a script).
-    bool system = altDown;
-    HWND target = keyboardTarget(topLevel, &system);
-    if (!target) return;
-    LPARAM lParam = 1 | (altDown ? (1L << 29) : 0);
-    postInput(target, system ? WM_SYSCHAR : WM_CHAR, character, lParam, state.cursor);
+    KeyboardInput typed;
+    typed.kind = KeyboardInput::Kind::Character;
+    typed.topLevel = topLevel;
+    typed.code = character;
+    typed.system = altDown;
+    typed.lParam = 1 | (altDown ? (1L << 29) : 0);
+    typed.pt = state.cursor;
+    queueKeyboardInput(typed);
   }
 
   void mouseEvent(HWND topLevel, UINT message, POINT where, UINT keyState) override {

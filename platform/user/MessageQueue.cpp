@@ -1,4 +1,5 @@
-// The message queue of the program: posted and input messages in order, then WM_QUIT, then
+// The message queue of the program: posted messages, then input in the order it came (keys
+// given to the window that has the keyboard as they are read), then WM_QUIT, then
 // WM_PAINT for windows with something to paint, then WM_TIMER for due timers; with nothing of
 // these the display is asked for input, waiting no longer than the next timer. SendMessage
 // calls the window procedure at once.
@@ -71,10 +72,92 @@ bool takePaint(MSG* msg, HWND filter, UINT low, UINT high) {
   return true;
 }
 
-// One look at what the program has, without asking the display.
-bool take(MSG* msg, HWND filter, UINT low, UINT high, bool remove) {
+// Whether a window may be given keys: it and every parent up to its top-level are enabled.
+bool takesKeys(HWND window) {
+  Window* at = findWindow(window);
+  if (!at) return false;
+  while (at) {
+    if (!at->enabledFlag()) return false;
+    if (!at->isChild()) return true;
+    at = findWindow(at->parent);
+  }
+  return false;
+}
+
+// The window that has the keyboard now: the focus, or with none (or a disabled one) the
+// active window, which then gets the keys as system keys.
+HWND keyboardTarget(HWND topLevel, bool* asSystemKey) {
   WindowSystemState& state = windowSystem();
+  if (HWND focus = state.focus.focus(); takesKeys(focus)) return focus;
+  *asSystemKey = true;
+  if (HWND active = state.focus.active(); takesKeys(active)) return active;
+  return takesKeys(topLevel) ? topLevel : 0;
+}
+
+// The message a waiting key makes for the window that has the keyboard now; false when no
+// window can take keys.
+bool keyboardMessage(KeyboardInput& key, MSG* msg) {
+  WindowSystemState& state = windowSystem();
+  bool system = key.system;
+  HWND target = keyboardTarget(key.topLevel, &system);
+  if (!target) return false;
+  UINT message = 0;
+  LPARAM lParam = key.lParam;
+  switch (key.kind) {
+    case KeyboardInput::Kind::KeyDown:
+      message = system ? WM_SYSKEYDOWN : WM_KEYDOWN;
+      if (!key.ticket) {
+        BYTE ticket = state.nextKeyTicket++;
+        if (ticket == 0) ticket = state.nextKeyTicket++;
+        key.ticket = ticket;
+      }
+      // Set on every look: a ticket given to a key read long ago may since have been reused.
+      state.keyCharacters[key.ticket] = key.character;
+      state.keyCharacterSet[key.ticket] = key.hasCharacter;
+      lParam |= static_cast<LPARAM>(key.ticket) << 16;
+      break;
+    case KeyboardInput::Kind::KeyUp: message = system ? WM_SYSKEYUP : WM_KEYUP; break;
+    case KeyboardInput::Kind::Character: message = system ? WM_SYSCHAR : WM_CHAR; break;
+  }
+  *msg = MSG{target, message, key.code, lParam, key.time, key.pt};
+  return true;
+}
+
+bool takeKeyboard(MSG* msg, HWND filter, UINT low, UINT high, bool remove) {
+  auto& waiting = windowSystem().keyboardInput;
+  for (auto it = waiting.begin(); it != waiting.end();) {
+    MSG candidate;
+    if (!keyboardMessage(*it, &candidate)) {
+      // No window takes keys at all: the key is lost, as one typed at no window.
+      it = waiting.erase(it);
+      continue;
+    }
+    if (!inRange(candidate.message, low, high) || !matchesWindow(candidate.hwnd, filter)) {
+      ++it;
+      continue;
+    }
+    *msg = candidate;
+    if (remove) {
+      waiting.erase(it);
+      QueuedMessage taken;
+      taken.msg = candidate;
+      taken.input = true;
+      noteInput(taken);
+    }
+    return true;
+  }
+  return false;
+}
+
+enum class InputOrder { BeforeKeys, AfterKeys };
+
+// Posted messages, and mouse input on one side of the first waiting key.
+bool takeQueued(MSG* msg, HWND filter, UINT low, UINT high, bool remove, InputOrder order) {
+  WindowSystemState& state = windowSystem();
+  uint64_t firstKey = state.keyboardInput.empty() ? UINT64_MAX : state.keyboardInput.front().sequence;
   for (auto it = state.queue.begin(); it != state.queue.end(); ++it) {
+    bool afterKeys = it->input && it->sequence > firstKey;
+    if (afterKeys != (order == InputOrder::AfterKeys)) continue;
     if (!inRange(it->msg.message, low, high) || !matchesWindow(it->msg.hwnd, filter)) continue;
     if (filter && !it->msg.hwnd) continue;
     *msg = it->msg;
@@ -85,6 +168,17 @@ bool take(MSG* msg, HWND filter, UINT low, UINT high, bool remove) {
     }
     return true;
   }
+  return false;
+}
+
+// One look at what the program has, without asking the display. Posted messages come before
+// input, as in Windows, so what the program posted in answer to one key is handled before the
+// next key chooses its window; input keeps the order it was delivered in.
+bool take(MSG* msg, HWND filter, UINT low, UINT high, bool remove) {
+  WindowSystemState& state = windowSystem();
+  if (takeQueued(msg, filter, low, high, remove, InputOrder::BeforeKeys)) return true;
+  if (takeKeyboard(msg, filter, low, high, remove)) return true;
+  if (takeQueued(msg, filter, low, high, remove, InputOrder::AfterKeys)) return true;
   if (state.quitPending && inRange(WM_QUIT, low, high)) {
     *msg = MSG{0, WM_QUIT, static_cast<WPARAM>(state.quitCode), 0, displayTime(), state.cursor};
     if (remove) state.quitPending = false;
@@ -124,6 +218,7 @@ void postInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, POINT sc
   QueuedMessage queued;
   queued.msg = MSG{window, message, wParam, lParam, displayTime(), screen};
   queued.input = true;
+  queued.sequence = state.nextInputSequence++;
   // As in Windows, a program that falls behind sees where the mouse is, not every place it was.
   bool move = message == WM_MOUSEMOVE || message == WM_NCMOUSEMOVE;
   if (move && !state.queue.empty()) {
@@ -134,6 +229,14 @@ void postInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, POINT sc
     }
   }
   state.queue.push_back(queued);
+}
+
+uint64_t queueKeyboardInput(KeyboardInput input) {
+  WindowSystemState& state = windowSystem();
+  input.sequence = state.nextInputSequence++;
+  input.time = displayTime();
+  state.keyboardInput.push_back(input);
+  return input.sequence;
 }
 
 void removeQueuedFor(HWND window) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -67,6 +68,25 @@ struct Window {
 struct QueuedMessage {
   MSG msg{};
   bool input = false;  // came from the display: updates the key state when taken
+  uint64_t sequence = 0;  // input only: its place among everything the display delivered
+};
+
+// A key or character the display delivered, waiting to be read. Its window is chosen only when
+// the program takes it, so keys typed ahead follow the focus that earlier keys moved (into a
+// modal box, say); mouse input is routed on delivery and does not wait here.
+struct KeyboardInput {
+  enum class Kind { KeyDown, KeyUp, Character };
+  uint64_t sequence = 0;
+  Kind kind = Kind::KeyDown;
+  HWND topLevel = 0;     // where the display saw it: the target when nothing has the focus
+  UINT code = 0;         // the virtual key, or the character
+  LPARAM lParam = 0;     // repeat count and flags; the ticket is added when the key is read
+  bool system = false;   // Alt held, or Alt or F10 itself
+  BYTE character = 0;    // what a key press types, paired on delivery
+  bool hasCharacter = false;
+  BYTE ticket = 0;       // given when first read, so a peek and the later take agree
+  DWORD time = 0;
+  POINT pt{0, 0};
 };
 
 struct Timer {
@@ -100,11 +120,15 @@ struct WindowSystemState {
   std::map<LONG, WNDPROC> procedureTokens;
   LONG nextProcedureToken = 0x7F000001;
 
-  // Keyboard: the characters the display gave with key presses, by the ticket in the scan code.
+  // Keyboard: delivered keys wait in order with their characters; a key press read from there
+  // carries a ticket in its scan code that finds its character for TranslateMessage. Tickets
+  // are given on reading, so only keys read and not yet translated share the 255 of them.
+  std::deque<KeyboardInput> keyboardInput;
+  uint64_t nextInputSequence = 1;
+  uint64_t keyAwaitingCharacter = 0;  // the sequence of the press the next character belongs to
   std::array<BYTE, 256> keyCharacters{};
   std::array<bool, 256> keyCharacterSet{};
   BYTE nextKeyTicket = 1;
-  int lastKeyTicket = -1;
 
   // Mouse.
   HWND lastClickWindow = 0;
@@ -155,6 +179,9 @@ int hitTest(Window& window, POINT screen);
 // Messages.
 LRESULT sendTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void postInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, POINT screen);
+// Keeps a delivered key or character for the window that has the keyboard when it is read;
+// answers its sequence.
+uint64_t queueKeyboardInput(KeyboardInput input);
 void removeQueuedFor(HWND window);
 void killTimersOf(HWND window);
 

@@ -51,8 +51,9 @@ void resetWindowSystem() {
   state.timers.clear();
   state.focus.reset();
   state.keys.fill(0);
+  state.keyboardInput.clear();
+  state.keyAwaitingCharacter = 0;
   state.keyCharacterSet.fill(false);
-  state.lastKeyTicket = -1;
   state.lastClickWindow = 0;
   state.dragWindow = 0;
   state.altPressedAlone = false;
