@@ -72,8 +72,8 @@ bool takePaint(MSG* msg, HWND filter, UINT low, UINT high) {
   return true;
 }
 
-// Whether a window may be given keys: it and every parent up to its top-level are enabled.
-bool takesKeys(HWND window) {
+// Whether a window may be given input: it and every parent up to its top-level are enabled.
+bool takesInput(HWND window) {
   Window* at = findWindow(window);
   if (!at) return false;
   while (at) {
@@ -88,10 +88,10 @@ bool takesKeys(HWND window) {
 // active window, which then gets the keys as system keys.
 HWND keyboardTarget(HWND topLevel, bool* asSystemKey) {
   WindowSystemState& state = windowSystem();
-  if (HWND focus = state.focus.focus(); takesKeys(focus)) return focus;
+  if (HWND focus = state.focus.focus(); takesInput(focus)) return focus;
   *asSystemKey = true;
-  if (HWND active = state.focus.active(); takesKeys(active)) return active;
-  return takesKeys(topLevel) ? topLevel : 0;
+  if (HWND active = state.focus.active(); takesInput(active)) return active;
+  return takesInput(topLevel) ? topLevel : 0;
 }
 
 // The message a waiting key makes for the window that has the keyboard now; false when no
@@ -151,15 +151,34 @@ bool takeKeyboard(MSG* msg, HWND filter, UINT low, UINT high, bool remove) {
 
 enum class InputOrder { BeforeKeys, AfterKeys };
 
+bool isButtonDown(UINT message) {
+  if (message >= WM_NCMOUSEMOVE && message < WM_MOUSEMOVE) message = message - WM_NCMOUSEMOVE + WM_MOUSEMOVE;
+  return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_LBUTTONDBLCLK ||
+         message == WM_RBUTTONDBLCLK;
+}
+
 // Posted messages, and mouse input on one side of the first waiting key.
 bool takeQueued(MSG* msg, HWND filter, UINT low, UINT high, bool remove, InputOrder order) {
   WindowSystemState& state = windowSystem();
   uint64_t firstKey = state.keyboardInput.empty() ? UINT64_MAX : state.keyboardInput.front().sequence;
-  for (auto it = state.queue.begin(); it != state.queue.end(); ++it) {
+  for (auto it = state.queue.begin(); it != state.queue.end();) {
     bool afterKeys = it->input && it->sequence > firstKey;
-    if (afterKeys != (order == InputOrder::AfterKeys)) continue;
-    if (!inRange(it->msg.message, low, high) || !matchesWindow(it->msg.hwnd, filter)) continue;
-    if (filter && !it->msg.hwnd) continue;
+    if (afterKeys != (order == InputOrder::AfterKeys)) {
+      ++it;
+      continue;
+    }
+    // The mouse is routed on delivery; a window disabled since then (under a modal box that an
+    // earlier key or click opened) must not get it. The capture gets the mouse regardless.
+    if (it->input && it->msg.hwnd != state.focus.capture() && !takesInput(it->msg.hwnd)) {
+      if (isButtonDown(it->msg.message)) MessageBeep(0);
+      it = state.queue.erase(it);
+      continue;
+    }
+    if (!inRange(it->msg.message, low, high) || !matchesWindow(it->msg.hwnd, filter) ||
+        (filter && !it->msg.hwnd)) {
+      ++it;
+      continue;
+    }
     *msg = it->msg;
     if (remove) {
       QueuedMessage taken = *it;

@@ -1,5 +1,6 @@
-// Keys typed ahead of the program: each goes to the window that has the focus when it is read,
-// keeps its own character however many wait, and outlives the window it was typed at.
+// Input ahead of the program: each key goes to the window that has the focus when it is read,
+// keeps its own character however many wait, and outlives the window it was typed at; a click
+// that waits behind a key never reaches a window disabled in between.
 #include <cctype>
 #include <string>
 
@@ -133,6 +134,40 @@ TEST_F(TypeAheadTest, AKeyWaitingForAWindowThatIsDestroyedGoesToTheNewFocus) {
   EXPECT_EQ(charactersAt(recorder_.log, entry), "x");
   EXPECT_EQ(GetFocus(), main);
   EXPECT_EQ(charactersAt(recorder_.log, main), "yz") << "the keys typed after it are not lost";
+}
+
+TEST_F(TypeAheadTest, AClickWaitingBehindTheKeyThatOpensAModalDialogDoesNotReachTheDisabledWindow) {
+  HWND main = topLevel("Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  HWND button = child(main, 1, RECT{20, 20, 80, 40});
+  SetFocus(main);
+  runPendingMessages();
+  recorder_.log.clear();
+  display_->clearBeeps();
+  int clicksWhileDisabled = 0;
+  recorder_.answer = [&](HWND window, UINT message, WPARAM wParam, LPARAM, LRESULT* answer) {
+    if (window == button && message >= WM_LBUTTONDOWN && message <= WM_LBUTTONDBLCLK && !IsWindowEnabled(main))
+      ++clicksWhileDisabled;
+    if (window != main || message != WM_CHAR || wParam != '=') return false;
+    DialogBoxIndirect(0, &AmountDialog::layout(), main, AmountDialog::procedure);
+    *answer = 0;
+    return true;
+  };
+  RECT frame;
+  GetWindowRect(button, &frame);
+  RECT mainFrame;
+  GetWindowRect(main, &mainFrame);
+  POINT onButton{frame.left - mainFrame.left + 5, frame.top - mainFrame.top + 5};
+  type(*display_, main, "=");
+  display_->feedClick(main, onButton);
+  type(*display_, main, "\x1b");
+  runPendingMessages();
+  EXPECT_EQ(clicksWhileDisabled, 0);
+  EXPECT_EQ(display_->beepCount(), 1) << "as a click on a disabled window is answered";
+  EXPECT_EQ(FindWindow(nullptr, "Amount"), 0u) << "Esc after the click still reached the dialog";
+  display_->advanceClock(1000);  // not a double click
+  display_->feedClick(main, onButton);
+  runPendingMessages();
+  EXPECT_NE(last(WM_LBUTTONDOWN), nullptr) << "the same click reaches the window once it is enabled";
 }
 
 }  // namespace
