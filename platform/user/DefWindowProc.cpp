@@ -33,13 +33,24 @@ void repaintFrameNow(HWND handle) {
 
 LRESULT systemCommand(HWND window, WPARAM command, LPARAM lParam) {
   switch (command & 0xFFF0) {
-    case SC_CLOSE: SendMessage(window, WM_CLOSE, 0, 0); return 0;
-    case SC_MINIMIZE: ShowWindow(window, SW_MINIMIZE); return 0;
-    case SC_RESTORE: ShowWindow(window, SW_RESTORE); return 0;
-    case SC_MAXIMIZE: ShowWindow(window, SW_SHOWMAXIMIZED); return 0;
+    case SC_CLOSE:
+      SendMessage(window, WM_CLOSE, 0, 0);
+      return 0;
+    case SC_MINIMIZE:
+      ShowWindow(window, SW_MINIMIZE);
+      return 0;
+    case SC_RESTORE:
+      ShowWindow(window, SW_RESTORE);
+      return 0;
+    case SC_MAXIMIZE:
+      ShowWindow(window, SW_SHOWMAXIMIZED);
+      return 0;
     case SC_KEYMENU:
-    case SC_MOUSEMENU: platform::menus::trackMenuBar(window, static_cast<UINT>(command), lParam); return 0;
-    default: return 0;  // SC_MOVE and SC_SIZE need a person at the frame: the display does them
+    case SC_MOUSEMENU:
+      platform::menus::trackMenuBar(window, static_cast<UINT>(command), lParam);
+      return 0;
+    default:
+      return 0;  // SC_MOVE and SC_SIZE need a person at the frame: the display does them
   }
 }
 
@@ -71,8 +82,12 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       if (create && create->lpszName && !IS_INTRESOURCE(create->lpszName)) w->text = create->lpszName;
       return TRUE;
     }
-    case WM_NCCALCSIZE: defaultClientRect(window, reinterpret_cast<RECT*>(lParam)); return 0;
-    case WM_NCPAINT: repaintFrameNow(window); return 0;
+    case WM_NCCALCSIZE:
+      defaultClientRect(window, reinterpret_cast<RECT*>(lParam));
+      return 0;
+    case WM_NCPAINT:
+      repaintFrameNow(window);
+      return 0;
     case WM_NCACTIVATE:
       w->captionActive = wParam != 0;
       repaintFrameNow(window);
@@ -92,8 +107,10 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       // Asked on behalf of a child: the child sets its own cursor when this answers FALSE.
       if (!again || static_cast<HWND>(wParam) != window) return FALSE;
       HCURSOR cursor = again->windowClass->info.hCursor;
-      if (LOWORD(lParam) == HTCLIENT && cursor) SetCursor(cursor);
-      else if (LOWORD(lParam) != HTCLIENT) SetCursor(LoadCursor(0, IDC_ARROW));
+      if (LOWORD(lParam) == HTCLIENT && cursor)
+        SetCursor(cursor);
+      else if (LOWORD(lParam) != HTCLIENT)
+        SetCursor(LoadCursor(0, IDC_ARROW));
       return FALSE;
     }
     case WM_ERASEBKGND: {
@@ -134,25 +151,42 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       buffer[length] = 0;
       return length;
     }
-    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
-    case WM_CLOSE: DestroyWindow(window); return 0;
-    case WM_WINDOWPOSCHANGED: sendSizeAndMove(window, reinterpret_cast<const WINDOWPOS*>(lParam)); return 0;
-    case WM_NCHITTEST: return hitTest(*w, pointOf(lParam));
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(w->text.size());
+    case WM_CLOSE:
+      DestroyWindow(window);
+      return 0;
+    case WM_WINDOWPOSCHANGED:
+      sendSizeAndMove(window, reinterpret_cast<const WINDOWPOS*>(lParam));
+      return 0;
+    case WM_NCHITTEST:
+      return hitTest(*w, pointOf(lParam));
     case WM_NCLBUTTONDOWN: {
       POINT screen = pointOf(lParam);
       HWND top = topLevelOf(window);
       switch (wParam) {
-        case HTSYSMENU: SendMessage(top, WM_SYSCOMMAND, SC_MOUSEMENU + HTSYSMENU, lParam); return 0;
-        case HTMENU: SendMessage(top, WM_SYSCOMMAND, SC_MOUSEMENU + HTMENU, lParam); return 0;
-        case HTMINBUTTON: SendMessage(top, WM_SYSCOMMAND, SC_MINIMIZE, lParam); return 0;
-        case HTMAXBUTTON: SendMessage(top, WM_SYSCOMMAND, SC_MAXIMIZE, lParam); return 0;
-        default: startFrameDrag(top, static_cast<int>(wParam), screen); return 0;
+        case HTSYSMENU:
+          SendMessage(top, WM_SYSCOMMAND, SC_MOUSEMENU + HTSYSMENU, lParam);
+          return 0;
+        case HTMENU:
+          SendMessage(top, WM_SYSCOMMAND, SC_MOUSEMENU + HTMENU, lParam);
+          return 0;
+        case HTMINBUTTON:
+          SendMessage(top, WM_SYSCOMMAND, SC_MINIMIZE, lParam);
+          return 0;
+        case HTMAXBUTTON:
+          SendMessage(top, WM_SYSCOMMAND, SC_MAXIMIZE, lParam);
+          return 0;
+        default:
+          startFrameDrag(top, static_cast<int>(wParam), screen);
+          return 0;
       }
     }
     case WM_NCLBUTTONDBLCLK:
       if (wParam == HTSYSMENU) SendMessage(topLevelOf(window), WM_SYSCOMMAND, SC_CLOSE, lParam);
       return 0;
-    case WM_SYSCOMMAND: return systemCommand(window, wParam, lParam);
+    case WM_SYSCOMMAND:
+      return systemCommand(window, wParam, lParam);
     case WM_SYSKEYDOWN:
       if (wParam == VK_MENU) {
         // Only the first press of Alt counts; auto-repeat keeps the flag as it is.
@@ -173,7 +207,8 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SYSCHAR:
       state.altPressedAlone = false;
-      if (lParam & (1L << 29)) SendMessage(topLevelOf(window), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
+      if (lParam & (1L << 29))
+        SendMessage(topLevelOf(window), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
       return 0;
     case WM_KEYDOWN:
       if (wParam != VK_MENU) state.altPressedAlone = false;
@@ -183,8 +218,11 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       if (state.focus.capture() == window) ReleaseCapture();
       return 0;
     case WM_CHARTOITEM:
-    case WM_VKEYTOITEM: return -1;
-    case WM_GETDLGCODE: return 0;
-    default: return 0;
+    case WM_VKEYTOITEM:
+      return -1;
+    case WM_GETDLGCODE:
+      return 0;
+    default:
+      return 0;
   }
 }

@@ -32,7 +32,8 @@ HWND FocusState::activate(HWND window, int state) {
     if (findWindow(window)) {
       bool minimized = findWindow(window)->minimized;
       sendTo(window, WM_NCACTIVATE, TRUE, 0);
-      if (findWindow(window)) sendTo(window, WM_ACTIVATE, static_cast<WPARAM>(state), MAKELPARAM(previous, minimized ? 1 : 0));
+      if (findWindow(window))
+        sendTo(window, WM_ACTIVATE, static_cast<WPARAM>(state), MAKELPARAM(previous, minimized ? 1 : 0));
     }
   }
   activating_ = false;
@@ -71,13 +72,14 @@ void FocusState::windowDestroying(HWND window) {
     HWND owner = w ? w->owner : 0;
     HWND next = 0;
     Window* ownerWindow = findWindow(owner);
-    if (ownerWindow && !ownerWindow->destroying && reallyVisible(*ownerWindow) && ownerWindow->enabledFlag()) {
+    if (ownerWindow && !ownerWindow->destroying && reallyVisible(*ownerWindow) &&
+        ownerWindow->enabledFlag()) {
       next = owner;
     } else {
       for (HWND candidate : windowSystem().topLevels) {
         Window* c = findWindow(candidate);
-        if (candidate == window || !c || c->destroying || !reallyVisible(*c) || c->kind == TopLevelKind::Popup ||
-            !c->enabledFlag())
+        if (candidate == window || !c || c->destroying || !reallyVisible(*c) ||
+            c->kind == TopLevelKind::Popup || !c->enabledFlag())
           continue;
         next = candidate;
         break;

@@ -32,10 +32,12 @@ HWND hitWindow(Window& top, POINT screen, const std::vector<HWND>& passedOver = 
     Window* next = nullptr;
     for (HWND child : at->children) {
       Window* c = findWindow(child);
-      if (!c || !c->visibleFlag() || std::find(passedOver.begin(), passedOver.end(), child) != passedOver.end())
+      if (!c || !c->visibleFlag() ||
+          std::find(passedOver.begin(), passedOver.end(), child) != passedOver.end())
         continue;
       POINT corner = windowOrigin(*c);
-      RECT r{corner.x, corner.y, corner.x + (c->rect.right - c->rect.left), corner.y + (c->rect.bottom - c->rect.top)};
+      RECT r{corner.x, corner.y, corner.x + (c->rect.right - c->rect.left),
+             corner.y + (c->rect.bottom - c->rect.top)};
       if (PtInRect(&r, screen)) {
         next = c;
         break;
@@ -65,12 +67,21 @@ void noteButtons(UINT message) {
   auto& keys = windowSystem().keys;
   switch (message) {
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: keys[VK_LBUTTON] |= 0x80; break;
-    case WM_LBUTTONUP: keys[VK_LBUTTON] &= static_cast<BYTE>(~0x80); break;
+    case WM_LBUTTONDBLCLK:
+      keys[VK_LBUTTON] |= 0x80;
+      break;
+    case WM_LBUTTONUP:
+      keys[VK_LBUTTON] &= static_cast<BYTE>(~0x80);
+      break;
     case WM_RBUTTONDOWN:
-    case WM_RBUTTONDBLCLK: keys[VK_RBUTTON] |= 0x80; break;
-    case WM_RBUTTONUP: keys[VK_RBUTTON] &= static_cast<BYTE>(~0x80); break;
-    default: break;
+    case WM_RBUTTONDBLCLK:
+      keys[VK_RBUTTON] |= 0x80;
+      break;
+    case WM_RBUTTONUP:
+      keys[VK_RBUTTON] &= static_cast<BYTE>(~0x80);
+      break;
+    default:
+      break;
   }
 }
 
@@ -81,16 +92,39 @@ void continueDrag(POINT screen, UINT message) {
   int dy = screen.y - state.dragStart.y;
   RECT r = state.dragRect;
   switch (state.dragHit) {
-    case HTCAPTION: OffsetRect(&r, dx, dy); break;
-    case HTLEFT: r.left += dx; break;
-    case HTRIGHT: r.right += dx; break;
-    case HTTOP: r.top += dy; break;
-    case HTBOTTOM: r.bottom += dy; break;
-    case HTTOPLEFT: r.left += dx; r.top += dy; break;
-    case HTTOPRIGHT: r.right += dx; r.top += dy; break;
-    case HTBOTTOMLEFT: r.left += dx; r.bottom += dy; break;
-    case HTBOTTOMRIGHT: r.right += dx; r.bottom += dy; break;
-    default: break;
+    case HTCAPTION:
+      OffsetRect(&r, dx, dy);
+      break;
+    case HTLEFT:
+      r.left += dx;
+      break;
+    case HTRIGHT:
+      r.right += dx;
+      break;
+    case HTTOP:
+      r.top += dy;
+      break;
+    case HTBOTTOM:
+      r.bottom += dy;
+      break;
+    case HTTOPLEFT:
+      r.left += dx;
+      r.top += dy;
+      break;
+    case HTTOPRIGHT:
+      r.right += dx;
+      r.top += dy;
+      break;
+    case HTBOTTOMLEFT:
+      r.left += dx;
+      r.bottom += dy;
+      break;
+    case HTBOTTOMRIGHT:
+      r.right += dx;
+      r.bottom += dy;
+      break;
+    default:
+      break;
   }
   if (message == WM_LBUTTONUP) state.dragWindow = 0;
   if (!findWindow(window)) {
@@ -109,7 +143,8 @@ void continueDrag(POINT screen, UINT message) {
     bool fromTop = state.dragHit == HTTOP || state.dragHit == HTTOPLEFT || state.dragHit == HTTOPRIGHT;
     int x = fromLeft ? r.right - (w->rect.right - w->rect.left) : w->rect.left;
     int y = fromTop ? r.bottom - (w->rect.bottom - w->rect.top) : w->rect.top;
-    if (x != w->rect.left || y != w->rect.top) applyPosition(window, 0, x, y, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
+    if (x != w->rect.left || y != w->rect.top)
+      applyPosition(window, 0, x, y, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
   }
 }
 
@@ -176,7 +211,8 @@ class InputRouter : public DisplayEvents {
       return;
     }
     if (message == WM_MOUSEWHEEL) {
-      if (HWND focus = state.focus.focus()) postInput(focus, message, keyState, MAKELPARAM(screen.x, screen.y), screen);
+      if (HWND focus = state.focus.focus())
+        postInput(focus, message, keyState, MAKELPARAM(screen.x, screen.y), screen);
       return;
     }
     if (HWND capture = state.focus.capture(); findWindow(capture)) {
@@ -274,8 +310,10 @@ class InputRouter : public DisplayEvents {
   void exposeEvent(HWND topLevel, const RECT& area) override {
     Window* top = findWindow(topLevel);
     if (!top) return;
-    if (top->image) presentRect(*top, area);
-    else invalidateWindow(*top, nullptr, true, true);
+    if (top->image)
+      presentRect(*top, area);
+    else
+      invalidateWindow(*top, nullptr, true, true);
   }
 
  private:

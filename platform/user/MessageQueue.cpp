@@ -23,7 +23,9 @@ bool matchesWindow(HWND messageWindow, HWND filter) {
   return !filter || messageWindow == filter || isDescendant(filter, messageWindow);
 }
 
-bool isKeyMessage(UINT message) { return message >= WM_KEYDOWN && message <= WM_SYSCHAR + 1; }
+bool isKeyMessage(UINT message) {
+  return message >= WM_KEYDOWN && message <= WM_SYSCHAR + 1;
+}
 
 void noteInput(const QueuedMessage& queued) {
   // The key state follows the messages as the program takes them, so GetKeyState answers for
@@ -41,14 +43,20 @@ void noteInput(const QueuedMessage& queued) {
   if (isKeyMessage(m.message)) {
     // Alt rides on the message's context bit.
     bool alt = (m.lParam & (1L << 29)) != 0;
-    if (alt) state.keys[VK_MENU] |= 0x80;
-    else if (m.wParam != VK_MENU) state.keys[VK_MENU] &= static_cast<BYTE>(~0x80);
+    if (alt)
+      state.keys[VK_MENU] |= 0x80;
+    else if (m.wParam != VK_MENU)
+      state.keys[VK_MENU] &= static_cast<BYTE>(~0x80);
   }
 }
 
-DWORD displayTime() { return hasDisplay() ? currentDisplay().now() : 0; }
+DWORD displayTime() {
+  return hasDisplay() ? currentDisplay().now() : 0;
+}
 
-bool timerDue(const Timer& t, DWORD now) { return static_cast<int32_t>(now - t.due) >= 0; }
+bool timerDue(const Timer& t, DWORD now) {
+  return static_cast<int32_t>(now - t.due) >= 0;
+}
 
 bool takeTimer(MSG* msg, HWND filter, UINT low, UINT high, bool remove) {
   if (!inRange(WM_TIMER, low, high)) return false;
@@ -116,8 +124,12 @@ bool keyboardMessage(KeyboardInput& key, MSG* msg) {
       state.keyCharacterSet[key.ticket] = key.hasCharacter;
       lParam |= static_cast<LPARAM>(key.ticket) << 16;
       break;
-    case KeyboardInput::Kind::KeyUp: message = system ? WM_SYSKEYUP : WM_KEYUP; break;
-    case KeyboardInput::Kind::Character: message = system ? WM_SYSCHAR : WM_CHAR; break;
+    case KeyboardInput::Kind::KeyUp:
+      message = system ? WM_SYSKEYUP : WM_KEYUP;
+      break;
+    case KeyboardInput::Kind::Character:
+      message = system ? WM_SYSCHAR : WM_CHAR;
+      break;
   }
   *msg = MSG{target, message, key.code, lParam, key.time, key.pt};
   return true;
@@ -356,8 +368,10 @@ BOOL TranslateMessage(const MSG* msg) {
     // the plain keyboard.
     UINT vk = static_cast<UINT>(msg->wParam);
     bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-    if (vk >= 'A' && vk <= 'Z') character = static_cast<BYTE>(shift ? vk : vk + 32);
-    else if (vk >= '0' && vk <= '9' && !shift) character = static_cast<BYTE>(vk);
+    if (vk >= 'A' && vk <= 'Z')
+      character = static_cast<BYTE>(shift ? vk : vk + 32);
+    else if (vk >= '0' && vk <= '9' && !shift)
+      character = static_cast<BYTE>(vk);
     else if (vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_BACK || vk == VK_TAB || vk == VK_SPACE)
       character = static_cast<BYTE>(vk);
   }
@@ -391,11 +405,15 @@ LRESULT DispatchMessage(const MSG* msg) {
   return sendTo(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
-DWORD GetMessageTime() { return windowSystem().messageTime; }
+DWORD GetMessageTime() {
+  return windowSystem().messageTime;
+}
 
 // Messages here are sent within the program; a send from another program arrives through the
 // session and is not yet possible.
-BOOL InSendMessage() { return FALSE; }
+BOOL InSendMessage() {
+  return FALSE;
+}
 
 LRESULT CallWindowProc(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   WNDPROC real = resolveProcedure(procedure);
@@ -439,7 +457,9 @@ short GetKeyState(int virtualKey) {
   return state;
 }
 
-HWND GetActiveWindow() { return windowSystem().focus.active(); }
+HWND GetActiveWindow() {
+  return windowSystem().focus.active();
+}
 
 HWND SetActiveWindow(HWND window) {
   Window* w = findWindow(window);
@@ -447,15 +467,23 @@ HWND SetActiveWindow(HWND window) {
   return windowSystem().focus.activate(window, WA_ACTIVE);
 }
 
-HWND GetFocus() { return windowSystem().focus.focus(); }
+HWND GetFocus() {
+  return windowSystem().focus.focus();
+}
 
 HWND SetFocus(HWND window) {
   if (window && !findWindow(window)) return 0;
   return windowSystem().focus.setFocus(window);
 }
 
-HWND GetCapture() { return windowSystem().focus.capture(); }
+HWND GetCapture() {
+  return windowSystem().focus.capture();
+}
 
-HWND SetCapture(HWND window) { return windowSystem().focus.setCapture(window); }
+HWND SetCapture(HWND window) {
+  return windowSystem().focus.setCapture(window);
+}
 
-void ReleaseCapture() { windowSystem().focus.releaseCapture(); }
+void ReleaseCapture() {
+  windowSystem().focus.releaseCapture();
+}

@@ -12,7 +12,9 @@
 namespace platform {
 namespace {
 
-bool hasCaption(const Window& w) { return (w.style & WS_CAPTION) == WS_CAPTION; }
+bool hasCaption(const Window& w) {
+  return (w.style & WS_CAPTION) == WS_CAPTION;
+}
 
 struct Layout {
   int thickness = 0;
@@ -47,7 +49,9 @@ Layout layoutOf(const Window& w, int width, int height) {
   return layout;
 }
 
-void fill(HDC dc, const RECT& r, COLORREF colour) { gdi::fillSolid(dc, r, colour); }
+void fill(HDC dc, const RECT& r, COLORREF colour) {
+  gdi::fillSolid(dc, r, colour);
+}
 
 void frameLines(HDC dc, RECT r, int count, COLORREF colour) {
   for (int i = 0; i < count && r.right > r.left && r.bottom > r.top; ++i) {
@@ -174,12 +178,14 @@ void paintFrame(Window& w, HDC dc, bool active) {
   if (drawsFrames && !IsRectEmpty(&layout.caption)) {
     RECT caption = layout.caption;
     fill(dc, caption, GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
-    fill(dc, RECT{caption.left, caption.bottom - 1, caption.right, caption.bottom}, GetSysColor(COLOR_WINDOWFRAME));
+    fill(dc, RECT{caption.left, caption.bottom - 1, caption.right, caption.bottom},
+         GetSysColor(COLOR_WINDOWFRAME));
     int box = GetSystemMetrics(SM_CXSIZE);
     RECT text{caption.left, caption.top, caption.right, caption.bottom - 1};
     if (w.style & WS_SYSMENU) {
       paintSystemBox(dc, RECT{caption.left, caption.top, caption.left + box, caption.bottom - 1});
-      fill(dc, RECT{caption.left + box, caption.top, caption.left + box + 1, caption.bottom - 1}, RGB(0, 0, 0));
+      fill(dc, RECT{caption.left + box, caption.top, caption.left + box + 1, caption.bottom - 1},
+           RGB(0, 0, 0));
       text.left += box + 1;
     }
     if (w.style & WS_MAXIMIZEBOX) {
@@ -195,7 +201,8 @@ void paintFrame(Window& w, HDC dc, bool active) {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
     std::string title = w.text;
-    DrawText(dc, title.c_str(), static_cast<int>(title.size()), &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    DrawText(dc, title.c_str(), static_cast<int>(title.size()), &text,
+             DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   }
   if (!IsRectEmpty(&layout.bar)) {
     HMENU menu = GetMenu(handle);

@@ -152,7 +152,9 @@ void presentAll(HWND topLevel) {
 HDC makeDCAt(Window& w, bool wholeWindow, const Region* limit, const Window* originWindow,
              const Region* spared = nullptr);
 
-HDC makeDC(Window& w, bool wholeWindow, const Region* limit) { return makeDCAt(w, wholeWindow, limit, nullptr); }
+HDC makeDC(Window& w, bool wholeWindow, const Region* limit) {
+  return makeDCAt(w, wholeWindow, limit, nullptr);
+}
 
 // What the siblings of child and of its ancestors up to (not including) ancestor cover, in the
 // top-level window's coordinates.
@@ -194,7 +196,8 @@ void eraseUnder(Window& child, const Region& update) {
   }
 }
 
-HDC makeDCAt(Window& w, bool wholeWindow, const Region* limit, const Window* originWindow, const Region* spared) {
+HDC makeDCAt(Window& w, bool wholeWindow, const Region* limit, const Window* originWindow,
+             const Region* spared) {
   Window* top = topLevelWindow(w);
   if (!top) return 0;
   ensureImage(*top);

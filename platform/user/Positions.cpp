@@ -41,7 +41,8 @@ void placeInOrder(Window& w, HWND insertAfter) {
     at = w.topmost ? 0 : bandEnd();
   } else {
     auto found = std::find(order->begin(), order->end(), insertAfter);
-    at = found == order->end() ? (w.topmost ? 0 : bandEnd()) : static_cast<size_t>(found - order->begin()) + 1;
+    at =
+        found == order->end() ? (w.topmost ? 0 : bandEnd()) : static_cast<size_t>(found - order->begin()) + 1;
   }
   order->insert(order->begin() + static_cast<long>(std::min(at, order->size())), w.handle);
 }
@@ -158,9 +159,9 @@ void applyPosition(HWND handle, HWND insertAfter, int x, int y, int cx, int cy, 
   }
   bool restacked = false;
   if (!(flags & SWP_NOZORDER)) {
-    std::vector<HWND> before = w->isChild() ? (findWindow(w->parent) ? findWindow(w->parent)->children
-                                                                     : std::vector<HWND>{})
-                                            : windowSystem().topLevels;
+    std::vector<HWND> before =
+        w->isChild() ? (findWindow(w->parent) ? findWindow(w->parent)->children : std::vector<HWND>{})
+                     : windowSystem().topLevels;
     placeInOrder(*w, pos.hwndInsertAfter);
     restacked = w->isChild() && findWindow(w->parent) && findWindow(w->parent)->children != before;
   }
@@ -194,7 +195,8 @@ void applyPosition(HWND handle, HWND insertAfter, int x, int y, int cx, int cy, 
     notifyDisplayChanged(*w);
   }
 
-  if (!moved && !(newClient.left != oldClient.left || newClient.top != oldClient.top)) pos.flags |= clientDidNotMove;
+  if (!moved && !(newClient.left != oldClient.left || newClient.top != oldClient.top))
+    pos.flags |= clientDidNotMove;
   // WM_SIZE only when the client's size really changed: a redrawn menu bar (SWP_FRAMECHANGED
   // from DrawMenuBar) must not make a program lay itself out again.
   bool clientResized = (newClient.right - newClient.left) != (oldClient.right - oldClient.left) ||
@@ -264,7 +266,8 @@ BOOL ShowWindow(HWND window, int command) {
       if (state.focus.focus() == window || isDescendant(window, state.focus.focus())) {
         if (w->isChild()) state.focus.setFocus(w->parent);
       }
-      applyPosition(window, 0, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      applyPosition(window, 0, 0, 0, 0, 0,
+                    SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
       return wasVisible;
     case SW_MINIMIZE:
     case SW_SHOWMINIMIZED:
@@ -287,11 +290,14 @@ BOOL ShowWindow(HWND window, int command) {
       }
       w->style |= WS_VISIBLE;
       notifyDisplayChanged(*w);
-      if (command == SW_SHOWMINIMIZED) state.focus.activate(window, WA_ACTIVE);
-      else if (command == SW_MINIMIZE) activateAnother(window);
+      if (command == SW_SHOWMINIMIZED)
+        state.focus.activate(window, WA_ACTIVE);
+      else if (command == SW_MINIMIZE)
+        activateAnother(window);
       return wasVisible;
     }
-    default: break;
+    default:
+      break;
   }
   bool restore = command == SW_SHOWNORMAL || command == SW_RESTORE || command == SW_SHOWNOACTIVATE ||
                  command == SW_SHOWMAXIMIZED;
@@ -301,7 +307,8 @@ BOOL ShowWindow(HWND window, int command) {
     w->client = computeClient(*w, w->rect);
     if (!w->alive) return wasVisible;
     invalidateWindow(*w, nullptr, true, true);
-    sendTo(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
+    sendTo(window, WM_SIZE, SIZE_RESTORED,
+           MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
     if (!w->alive) return wasVisible;
     notifyDisplayChanged(*w);
   }

@@ -8,8 +8,12 @@
 namespace platform {
 namespace {
 
-int dpi() { return hasDisplay() ? currentDisplay().dotsPerInch() : 96; }
-int scaled(int pixels) { return (pixels * dpi() + 48) / 96; }
+int dpi() {
+  return hasDisplay() ? currentDisplay().dotsPerInch() : 96;
+}
+int scaled(int pixels) {
+  return (pixels * dpi() + 48) / 96;
+}
 
 FrameMetrics frames() {
   if (hasDisplay()) return currentDisplay().frameMetrics();
@@ -18,7 +22,9 @@ FrameMetrics frames() {
 
 }  // namespace
 
-int systemFontHeight() { return scaled(16); }
+int systemFontHeight() {
+  return scaled(16);
+}
 
 int frameThickness(DWORD style, bool topLevel) {
   FrameMetrics m = frames();
@@ -38,38 +44,55 @@ int GetSystemMetrics(int index) {
   int screenWidth = screen.right - screen.left;
   int screenHeight = screen.bottom - screen.top;
   switch (index) {
-    case SM_CXSCREEN: return screenWidth;
-    case SM_CYSCREEN: return screenHeight;
+    case SM_CXSCREEN:
+      return screenWidth;
+    case SM_CYSCREEN:
+      return screenHeight;
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
     case SM_CYVSCROLL:
     case SM_CXHSCROLL:
     case SM_CYVTHUMB:
-    case SM_CXHTHUMB: return scaled(17);
-    case SM_CYCAPTION: return m.captionHeight;
+    case SM_CXHTHUMB:
+      return scaled(17);
+    case SM_CYCAPTION:
+      return m.captionHeight;
     case SM_CXBORDER:
-    case SM_CYBORDER: return m.border;
+    case SM_CYBORDER:
+      return m.border;
     case SM_CXDLGFRAME:
-    case SM_CYDLGFRAME: return m.dialogFrame;
+    case SM_CYDLGFRAME:
+      return m.dialogFrame;
     case SM_CXFRAME:
-    case SM_CYFRAME: return m.frameWidth;
+    case SM_CYFRAME:
+      return m.frameWidth;
     case SM_CXICON:
     case SM_CYICON:
     case SM_CXCURSOR:
-    case SM_CYCURSOR: return scaled(32);
-    case SM_CYMENU: return systemFontHeight() + scaled(3);
-    case SM_CXFULLSCREEN: return screenWidth;
-    case SM_CYFULLSCREEN: return screenHeight - m.captionHeight;
-    case SM_MOUSEPRESENT: return 1;
+    case SM_CYCURSOR:
+      return scaled(32);
+    case SM_CYMENU:
+      return systemFontHeight() + scaled(3);
+    case SM_CXFULLSCREEN:
+      return screenWidth;
+    case SM_CYFULLSCREEN:
+      return screenHeight - m.captionHeight;
+    case SM_MOUSEPRESENT:
+      return 1;
     case SM_CXSIZE:
-    case SM_CYSIZE: return m.captionHeight > 2 ? m.captionHeight - 2 : scaled(18);
+    case SM_CYSIZE:
+      return m.captionHeight > 2 ? m.captionHeight - 2 : scaled(18);
     case SM_CXMIN:
-    case SM_CXMINTRACK: return scaled(100);
+    case SM_CXMINTRACK:
+      return scaled(100);
     case SM_CYMIN:
-    case SM_CYMINTRACK: return m.captionHeight + 2 * m.frameWidth;
+    case SM_CYMINTRACK:
+      return m.captionHeight + 2 * m.frameWidth;
     case SM_CXDOUBLECLK:
-    case SM_CYDOUBLECLK: return scaled(4);
-    default: return 0;
+    case SM_CYDOUBLECLK:
+      return scaled(4);
+    default:
+      return 0;
   }
 }
 

@@ -108,7 +108,8 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y
     parentWindow->children.push_back(handle);  // new children go to the bottom: creation order is tab order
   } else {
     size_t at = 0;
-    while (at < state.topLevels.size() && findWindow(state.topLevels[at]) && findWindow(state.topLevels[at])->topmost)
+    while (at < state.topLevels.size() && findWindow(state.topLevels[at]) &&
+           findWindow(state.topLevels[at])->topmost)
       ++at;
     state.topLevels.insert(state.topLevels.begin() + static_cast<long>(at), handle);
     HMENU bar = menu;
@@ -128,10 +129,12 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y
   if (!child) {
     MINMAXINFO limits = queryMinMax(w);
     if (!findWindow(handle)) return 0;
-    int cx = std::clamp(static_cast<int>(w.rect.right - w.rect.left), static_cast<int>(limits.ptMinTrackSize.x),
-                        std::max(limits.ptMinTrackSize.x, limits.ptMaxTrackSize.x));
-    int cy = std::clamp(static_cast<int>(w.rect.bottom - w.rect.top), static_cast<int>(limits.ptMinTrackSize.y),
-                        std::max(limits.ptMinTrackSize.y, limits.ptMaxTrackSize.y));
+    int cx =
+        std::clamp(static_cast<int>(w.rect.right - w.rect.left), static_cast<int>(limits.ptMinTrackSize.x),
+                   std::max(limits.ptMinTrackSize.x, limits.ptMaxTrackSize.x));
+    int cy =
+        std::clamp(static_cast<int>(w.rect.bottom - w.rect.top), static_cast<int>(limits.ptMinTrackSize.y),
+                   std::max(limits.ptMinTrackSize.y, limits.ptMaxTrackSize.y));
     w.rect.right = w.rect.left + cx;
     w.rect.bottom = w.rect.top + cy;
   }

@@ -32,11 +32,11 @@ struct Window {
   WNDPROC procedure = nullptr;
   DWORD style = 0;
   DWORD exStyle = 0;
-  HWND parent = 0;  // children only
-  HWND owner = 0;   // top-level windows only
+  HWND parent = 0;             // children only
+  HWND owner = 0;              // top-level windows only
   std::vector<HWND> children;  // z-order, topmost first
-  RECT rect{};      // in the parent's client coordinates; screen coordinates for a top-level
-  RECT client{};    // the client area relative to rect's top left
+  RECT rect{};                 // in the parent's client coordinates; screen coordinates for a top-level
+  RECT client{};               // the client area relative to rect's top left
   std::string text;
   int id = 0;
   HINSTANCE instance = 0;
@@ -47,7 +47,7 @@ struct Window {
   bool minimized = false;
   RECT restored{};  // the rect to come back to after minimizing
 
-  Region update;            // client coordinates
+  Region update;  // client coordinates
   bool erasePending = false;
   bool frameDirty = false;  // the non-client area wants WM_NCPAINT
   bool paintedSinceDispatch = false;
@@ -67,7 +67,7 @@ struct Window {
 
 struct QueuedMessage {
   MSG msg{};
-  bool input = false;  // came from the display: updates the key state when taken
+  bool input = false;     // came from the display: updates the key state when taken
   uint64_t sequence = 0;  // input only: its place among everything the display delivered
 };
 
@@ -78,13 +78,13 @@ struct KeyboardInput {
   enum class Kind { KeyDown, KeyUp, Character };
   uint64_t sequence = 0;
   Kind kind = Kind::KeyDown;
-  HWND topLevel = 0;     // where the display saw it: the target when nothing has the focus
-  UINT code = 0;         // the virtual key, or the character
-  LPARAM lParam = 0;     // repeat count and flags; the ticket is added when the key is read
-  bool system = false;   // Alt held, or Alt or F10 itself
-  BYTE character = 0;    // what a key press types, paired on delivery
+  HWND topLevel = 0;    // where the display saw it: the target when nothing has the focus
+  UINT code = 0;        // the virtual key, or the character
+  LPARAM lParam = 0;    // repeat count and flags; the ticket is added when the key is read
+  bool system = false;  // Alt held, or Alt or F10 itself
+  BYTE character = 0;   // what a key press types, paired on delivery
   bool hasCharacter = false;
-  BYTE ticket = 0;       // given when first read, so a peek and the later take agree
+  BYTE ticket = 0;  // given when first read, so a peek and the later take agree
   DWORD time = 0;
   POINT pt{0, 0};
 };
@@ -150,13 +150,13 @@ Window* findWindow(HWND handle);
 std::shared_ptr<Window> holdWindow(HWND handle);
 
 // Geometry.
-POINT clientOrigin(const Window& window);   // screen coordinates of the client's (0,0)
-POINT windowOrigin(const Window& window);   // screen coordinates of the window's top left
-bool reallyVisible(const Window& window);   // it and all its parents are visible
+POINT clientOrigin(const Window& window);  // screen coordinates of the client's (0,0)
+POINT windowOrigin(const Window& window);  // screen coordinates of the window's top left
+bool reallyVisible(const Window& window);  // it and all its parents are visible
 Window* topLevelWindow(Window& window);
 TopLevelWindow describeTopLevel(const Window& window);
 void notifyDisplayChanged(Window& window);
-RECT surfaceRect(const Window& window);     // for a top-level: the image's rect in window coordinates
+RECT surfaceRect(const Window& window);  // for a top-level: the image's rect in window coordinates
 // Screen rect of the image of a top-level.
 void ensureImage(Window& topLevel);
 

@@ -36,7 +36,8 @@ HWND childAt(Window& parent, POINT screen, bool deep) {
     Window* child = findWindow(handle);
     if (!child || !child->visibleFlag()) continue;
     POINT at = windowOrigin(*child);
-    RECT r{at.x, at.y, at.x + (child->rect.right - child->rect.left), at.y + (child->rect.bottom - child->rect.top)};
+    RECT r{at.x, at.y, at.x + (child->rect.right - child->rect.left),
+           at.y + (child->rect.bottom - child->rect.top)};
     if (PtInRect(&r, screen)) return deep ? childAt(*child, screen, true) : handle;
   }
   return parent.handle;
@@ -70,7 +71,9 @@ HWND windowAtScreenPoint(POINT screen, bool skipDisabled) {
 
 using namespace platform;
 
-BOOL IsWindow(HWND window) { return findWindow(window) != nullptr || (window && window == windowSystem().desktop); }
+BOOL IsWindow(HWND window) {
+  return findWindow(window) != nullptr || (window && window == windowSystem().desktop);
+}
 
 BOOL IsWindowVisible(HWND window) {
   Window* w = findWindow(window);
@@ -82,7 +85,9 @@ BOOL IsWindowEnabled(HWND window) {
   return w && w->enabledFlag();
 }
 
-BOOL IsChild(HWND parent, HWND window) { return parent && isDescendant(parent, window); }
+BOOL IsChild(HWND parent, HWND window) {
+  return parent && isDescendant(parent, window);
+}
 
 BOOL IsIconic(HWND window) {
   Window* w = findWindow(window);
@@ -97,7 +102,8 @@ BOOL SetWindowText(HWND window, LPCSTR text) {
 int GetWindowText(HWND window, LPSTR buffer, int size) {
   if (!findWindow(window) || !buffer || size <= 0) return 0;
   buffer[0] = 0;
-  return static_cast<int>(sendTo(window, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
+  return static_cast<int>(
+      sendTo(window, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
 }
 
 int GetWindowTextLength(HWND window) {
@@ -136,7 +142,8 @@ HWND FindWindow(LPCSTR className, LPCSTR windowName) {
   for (HWND top : windowSystem().topLevels) {
     Window* w = findWindow(top);
     if (!w) continue;
-    if (className && !IS_INTRESOURCE(className) && !sameTextIgnoringCase(w->windowClass->name, className)) continue;
+    if (className && !IS_INTRESOURCE(className) && !sameTextIgnoringCase(w->windowClass->name, className))
+      continue;
     if (className && IS_INTRESOURCE(className) &&
         w->windowClass->atom != static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(className)))
       continue;
@@ -184,8 +191,10 @@ HWND GetWindow(HWND window, UINT relation) {
     return 0;
   };
   switch (relation) {
-    case GW_HWNDFIRST: return firstLive(list.begin(), list.end());
-    case GW_HWNDLAST: return firstLive(list.rbegin(), list.rend());
+    case GW_HWNDFIRST:
+      return firstLive(list.begin(), list.end());
+    case GW_HWNDLAST:
+      return firstLive(list.rbegin(), list.rend());
     case GW_HWNDNEXT: {
       auto at = std::find(list.begin(), list.end(), window);
       return at == list.end() ? 0 : firstLive(at + 1, list.end());
@@ -194,7 +203,8 @@ HWND GetWindow(HWND window, UINT relation) {
       auto at = std::find(list.rbegin(), list.rend(), window);
       return at == list.rend() ? 0 : firstLive(at + 1, list.rend());
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -202,14 +212,22 @@ LONG GetWindowLong(HWND window, int index) {
   Window* w = findWindow(window);
   if (!w) return 0;
   switch (index) {
-    case GWL_STYLE: return static_cast<LONG>(w->style);
-    case GWL_EXSTYLE: return static_cast<LONG>(w->exStyle);
-    case GWL_ID: return w->id;
-    case GWL_USERDATA: return static_cast<LONG>(w->userData);
-    case GWL_HINSTANCE: return static_cast<LONG>(w->instance);
-    case GWL_HWNDPARENT: return static_cast<LONG>(w->isChild() ? w->parent : w->owner);
-    case GWL_WNDPROC: return tokenFor(w->procedure);
-    default: break;
+    case GWL_STYLE:
+      return static_cast<LONG>(w->style);
+    case GWL_EXSTYLE:
+      return static_cast<LONG>(w->exStyle);
+    case GWL_ID:
+      return w->id;
+    case GWL_USERDATA:
+      return static_cast<LONG>(w->userData);
+    case GWL_HINSTANCE:
+      return static_cast<LONG>(w->instance);
+    case GWL_HWNDPARENT:
+      return static_cast<LONG>(w->isChild() ? w->parent : w->owner);
+    case GWL_WNDPROC:
+      return tokenFor(w->procedure);
+    default:
+      break;
   }
   if (index < 0 || static_cast<size_t>(index) + sizeof(LONG) > w->extra.size()) return 0;
   LONG value = 0;
@@ -228,16 +246,23 @@ LONG SetWindowLong(HWND window, int index, LONG value) {
       w->style = (static_cast<DWORD>(value) & ~static_cast<DWORD>(WS_CHILD | WS_POPUP)) | keep;
       return previous;
     }
-    case GWL_EXSTYLE: w->exStyle = static_cast<DWORD>(value); return previous;
-    case GWL_ID: w->id = value; return previous;
-    case GWL_USERDATA: w->userData = value; return previous;
+    case GWL_EXSTYLE:
+      w->exStyle = static_cast<DWORD>(value);
+      return previous;
+    case GWL_ID:
+      w->id = value;
+      return previous;
+    case GWL_USERDATA:
+      w->userData = value;
+      return previous;
     case GWL_WNDPROC: {
       WNDPROC procedure = procedureFrom(value);
       if (!procedure) return 0;  // not a procedure this platform handed out
       w->procedure = procedure;
       return previous;
     }
-    default: break;
+    default:
+      break;
   }
   if (index < 0 || static_cast<size_t>(index) + sizeof(LONG) > w->extra.size()) return 0;
   std::memcpy(w->extra.data() + index, &value, sizeof value);
@@ -248,9 +273,12 @@ LPARAM GetWindowLongPtr(HWND window, int index) {
   Window* w = findWindow(window);
   if (!w) return 0;
   switch (index) {
-    case GWL_WNDPROC: return reinterpret_cast<LPARAM>(w->procedure);
-    case GWL_USERDATA: return w->userData;
-    default: break;
+    case GWL_WNDPROC:
+      return reinterpret_cast<LPARAM>(w->procedure);
+    case GWL_USERDATA:
+      return w->userData;
+    default:
+      break;
   }
   if (index < 0) return GetWindowLong(window, index);
   if (static_cast<size_t>(index) + sizeof(LPARAM) > w->extra.size()) return 0;
@@ -270,8 +298,11 @@ LPARAM SetWindowLongPtr(HWND window, int index, LPARAM value) {
       w->procedure = procedure;
       return previous;
     }
-    case GWL_USERDATA: w->userData = value; return previous;
-    default: break;
+    case GWL_USERDATA:
+      w->userData = value;
+      return previous;
+    default:
+      break;
   }
   if (index < 0) return SetWindowLong(window, index, static_cast<LONG>(value));
   if (static_cast<size_t>(index) + sizeof(LPARAM) > w->extra.size()) return 0;
@@ -303,7 +334,8 @@ BOOL GetWindowRect(HWND window, RECT* rect) {
   Window* w = findWindow(window);
   if (!w) return FALSE;
   POINT origin = windowOrigin(*w);
-  *rect = RECT{origin.x, origin.y, origin.x + (w->rect.right - w->rect.left), origin.y + (w->rect.bottom - w->rect.top)};
+  *rect = RECT{origin.x, origin.y, origin.x + (w->rect.right - w->rect.left),
+               origin.y + (w->rect.bottom - w->rect.top)};
   return TRUE;
 }
 
@@ -337,7 +369,9 @@ BOOL ScreenToClient(HWND window, POINT* point) {
   return TRUE;
 }
 
-HWND WindowFromPoint(POINT point) { return windowAtScreenPoint(point, false); }
+HWND WindowFromPoint(POINT point) {
+  return windowAtScreenPoint(point, false);
+}
 
 HWND ChildWindowFromPoint(HWND parent, POINT point) {
   Window* w = findWindow(parent);

@@ -36,7 +36,8 @@ void resetWindowSystem() {
   // taken down with the default procedure only.
   for (auto& [handle, window] : state.windows) window->procedure = DefWindowProc;
   // Children go with their top-level windows; owned windows before their owners.
-  for (int guard = 0; guard < 1000 && !state.topLevels.empty(); ++guard) DestroyWindow(state.topLevels.back());
+  for (int guard = 0; guard < 1000 && !state.topLevels.empty(); ++guard)
+    DestroyWindow(state.topLevels.back());
   std::vector<HWND> rest;
   for (auto& [handle, window] : state.windows) rest.push_back(handle);
   for (HWND handle : rest) DestroyWindow(handle);
@@ -133,7 +134,8 @@ void ensureImage(Window& topLevel) {
   RECT surface = surfaceRect(topLevel);
   int width = std::max(1, static_cast<int>(surface.right - surface.left));
   int height = std::max(1, static_cast<int>(surface.bottom - surface.top));
-  if (topLevel.image && gdi::imageWidth(topLevel.image) == width && gdi::imageHeight(topLevel.image) == height)
+  if (topLevel.image && gdi::imageWidth(topLevel.image) == width &&
+      gdi::imageHeight(topLevel.image) == height)
     return;
   cairo_surface_t* image = gdi::createImage(width, height);
   if (topLevel.image) {

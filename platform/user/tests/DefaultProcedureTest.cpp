@@ -14,7 +14,10 @@ TEST_F(DefaultProcedureTest, FixedAnswers) {
     LRESULT expected;
   };
   const Case cases[] = {
-      {WM_CHARTOITEM, -1}, {WM_VKEYTOITEM, -1}, {WM_GETDLGCODE, 0}, {WM_MOUSEACTIVATE, 1 /* MA_ACTIVATE */},
+      {WM_CHARTOITEM, -1},
+      {WM_VKEYTOITEM, -1},
+      {WM_GETDLGCODE, 0},
+      {WM_MOUSEACTIVATE, 1 /* MA_ACTIVATE */},
   };
   for (const Case& c : cases) EXPECT_EQ(DefWindowProc(w, c.message, 0, 0), c.expected) << c.message;
   HDC dc = GetDC(w);
@@ -27,8 +30,10 @@ TEST_F(DefaultProcedureTest, CloseAndTheSystemCloseCommandDestroyTheWindow) {
   for (bool bySystemCommand : {false, true}) {
     HWND w = topLevel("Close", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     recorder_.log.clear();
-    if (bySystemCommand) SendMessage(w, WM_SYSCOMMAND, SC_CLOSE, 0);
-    else SendMessage(w, WM_CLOSE, 0, 0);
+    if (bySystemCommand)
+      SendMessage(w, WM_SYSCOMMAND, SC_CLOSE, 0);
+    else
+      SendMessage(w, WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindow(w));
     EXPECT_NE(last(WM_CLOSE), nullptr);
   }
@@ -92,7 +97,8 @@ TEST_F(DefaultProcedureTest, HitTestsNameThePartsOfTheFrame) {
       {{400, 100}, HTNOWHERE},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(c.at.x, c.at.y)), c.expected) << c.at.x << "," << c.at.y;
+    EXPECT_EQ(SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(c.at.x, c.at.y)), c.expected)
+        << c.at.x << "," << c.at.y;
 }
 
 }  // namespace

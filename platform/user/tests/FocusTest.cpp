@@ -10,7 +10,8 @@ using FocusTest = WindowTest;
 TEST_F(FocusTest, DestroyingTheActiveWindowActivatesItsOwner) {
   HWND owner = topLevel("Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
   HWND other = topLevel("Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
-  HWND dialog = topLevel("Dialog", WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_VISIBLE, RECT{50, 50, 150, 150}, owner);
+  HWND dialog =
+      topLevel("Dialog", WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_VISIBLE, RECT{50, 50, 150, 150}, owner);
   HWND control = child(dialog, 1, RECT{5, 5, 40, 20});
   SetFocus(control);
   ASSERT_EQ(GetActiveWindow(), dialog);
@@ -64,8 +65,8 @@ TEST_F(FocusTest, ActivationMessagesCarryTheOtherWindow) {
   HWND b = topLevel("B", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
   recorder_.log.clear();
   EXPECT_EQ(SetActiveWindow(a), b);
-  std::vector<std::pair<HWND, UINT>> expected = {
-      {b, WM_NCACTIVATE}, {b, WM_ACTIVATE}, {a, WM_NCACTIVATE}, {a, WM_ACTIVATE}, {b, WM_KILLFOCUS}, {a, WM_SETFOCUS}};
+  std::vector<std::pair<HWND, UINT>> expected = {{b, WM_NCACTIVATE}, {b, WM_ACTIVATE},  {a, WM_NCACTIVATE},
+                                                 {a, WM_ACTIVATE},   {b, WM_KILLFOCUS}, {a, WM_SETFOCUS}};
   EXPECT_EQ(sequence({WM_NCACTIVATE, WM_ACTIVATE, WM_KILLFOCUS, WM_SETFOCUS, WM_ACTIVATEAPP}), expected)
       << "no WM_ACTIVATEAPP between windows of one program";
   const Received& deactivated = recorder_.log[1];
@@ -261,13 +262,20 @@ TEST_F(FocusTest, AltAloneOrF10OrAnAltLetterStartTheMenuLoop) {
     LPARAM expected;
   };
   const Case cases[] = {
-      {"Alt alone", [&] { display_->feedKey(a, true, VK_MENU, true); display_->feedKey(a, false, VK_MENU, false); }, 0},
+      {"Alt alone",
+       [&] {
+         display_->feedKey(a, true, VK_MENU, true);
+         display_->feedKey(a, false, VK_MENU, false);
+       },
+       0},
       {"F10", [&] { display_->feedKeystroke(a, VK_F10, 0); }, 0},
-      {"Alt+F", [&] {
+      {"Alt+F",
+       [&] {
          display_->feedKey(a, true, VK_MENU, true);
          display_->feedKeystroke(a, 'F', 'f', true);
          display_->feedKey(a, false, VK_MENU, false);
-       }, 'f'},
+       },
+       'f'},
   };
   for (const Case& c : cases) {
     recorder_.log.clear();
@@ -300,7 +308,8 @@ TEST_F(FocusTest, DisablingAWindowEndsAMouseCaptureWithinIt) {
   ClientToScreen(button, &inButton);
   RECT frame;
   GetWindowRect(main, &frame);
-  display_->feedMouse(main, WM_LBUTTONDOWN, POINT{inButton.x - frame.left, inButton.y - frame.top}, MK_LBUTTON);
+  display_->feedMouse(main, WM_LBUTTONDOWN, POINT{inButton.x - frame.left, inButton.y - frame.top},
+                      MK_LBUTTON);
   runPendingMessages();
   ASSERT_EQ(GetCapture(), button);
   ASSERT_TRUE(SendMessage(button, BM_GETSTATE, 0, 0) & BST_PUSHED);
@@ -316,7 +325,8 @@ TEST_F(FocusTest, DisablingAWindowEndsAMouseCaptureWithinIt) {
   ClientToScreen(box, &inBox);
   RECT boxFrame;
   GetWindowRect(box, &boxFrame);
-  display_->feedMouse(box, WM_LBUTTONDOWN, POINT{inBox.x - boxFrame.left, inBox.y - boxFrame.top}, MK_LBUTTON);
+  display_->feedMouse(box, WM_LBUTTONDOWN, POINT{inBox.x - boxFrame.left, inBox.y - boxFrame.top},
+                      MK_LBUTTON);
   runPendingMessages();
   const Received* press = last(WM_LBUTTONDOWN);
   ASSERT_NE(press, nullptr);

@@ -65,8 +65,8 @@ TEST_F(MenuOverlapTest, AnOpenMenuHidesOnlyTheLinesItCovers) {
     *result = TRUE;
     return true;
   };
-  HWND list = CreateWindow("ListBox", "", WS_CHILD | WS_VISIBLE | WS_BORDER | LBS_OWNERDRAWFIXED, 10, 10, 360, 200,
-                           main, static_cast<HMENU>(kListId), 0, nullptr);
+  HWND list = CreateWindow("ListBox", "", WS_CHILD | WS_VISIBLE | WS_BORDER | LBS_OWNERDRAWFIXED, 10, 10, 360,
+                           200, main, static_cast<HMENU>(kListId), 0, nullptr);
   ASSERT_NE(list, 0u);
   for (int i = 0; i < 3; ++i) SendMessage(list, LB_ADDSTRING, 0, static_cast<LPARAM>(i + 1));
   runPendingMessages();

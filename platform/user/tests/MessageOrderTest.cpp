@@ -22,17 +22,17 @@ class MessageOrderTest : public WindowTest {
   std::map<HWND, std::string> names_;
 };
 
-const std::vector<UINT> lifecycle = {WM_GETMINMAXINFO, WM_NCCREATE,  WM_NCCALCSIZE, WM_CREATE,       WM_SIZE,
-                                     WM_MOVE,          WM_SHOWWINDOW, WM_ACTIVATEAPP, WM_NCACTIVATE,  WM_ACTIVATE,
-                                     WM_SETFOCUS,      WM_KILLFOCUS,  WM_DESTROY,     WM_NCDESTROY};
+const std::vector<UINT> lifecycle = {
+    WM_GETMINMAXINFO, WM_NCCREATE,   WM_NCCALCSIZE, WM_CREATE,   WM_SIZE,      WM_MOVE,    WM_SHOWWINDOW,
+    WM_ACTIVATEAPP,   WM_NCACTIVATE, WM_ACTIVATE,   WM_SETFOCUS, WM_KILLFOCUS, WM_DESTROY, WM_NCDESTROY};
 
 TEST_F(MessageOrderTest, CreatingAVisibleTopLevelWindowSizesShowsAndActivatesIt) {
   HWND main = topLevel("Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
   names_[main] = "main";
   std::vector<Row> expected = {
-      {"main", WM_GETMINMAXINFO}, {"main", WM_NCCREATE},    {"main", WM_NCCALCSIZE}, {"main", WM_CREATE},
-      {"main", WM_SIZE},          {"main", WM_MOVE},        {"main", WM_SHOWWINDOW}, {"main", WM_ACTIVATEAPP},
-      {"main", WM_NCACTIVATE},    {"main", WM_ACTIVATE},    {"main", WM_SETFOCUS},
+      {"main", WM_GETMINMAXINFO}, {"main", WM_NCCREATE}, {"main", WM_NCCALCSIZE}, {"main", WM_CREATE},
+      {"main", WM_SIZE},          {"main", WM_MOVE},     {"main", WM_SHOWWINDOW}, {"main", WM_ACTIVATEAPP},
+      {"main", WM_NCACTIVATE},    {"main", WM_ACTIVATE}, {"main", WM_SETFOCUS},
   };
   EXPECT_EQ(named(lifecycle), expected);
   EXPECT_EQ(GetActiveWindow(), main);
@@ -67,9 +67,9 @@ TEST_F(MessageOrderTest, DestroyingSendsDestroyDownwardsAndNcDestroyUpwards) {
   recorder_.log.clear();
   ASSERT_TRUE(DestroyWindow(main));
   std::vector<Row> expected = {
-      {"main", WM_NCACTIVATE}, {"main", WM_ACTIVATE},   {"main", WM_ACTIVATEAPP}, {"main", WM_KILLFOCUS},
-      {"main", WM_DESTROY},    {"a", WM_DESTROY},       {"a1", WM_DESTROY},       {"b", WM_DESTROY},
-      {"a1", WM_NCDESTROY},    {"a", WM_NCDESTROY},     {"b", WM_NCDESTROY},      {"main", WM_NCDESTROY},
+      {"main", WM_NCACTIVATE}, {"main", WM_ACTIVATE}, {"main", WM_ACTIVATEAPP}, {"main", WM_KILLFOCUS},
+      {"main", WM_DESTROY},    {"a", WM_DESTROY},     {"a1", WM_DESTROY},       {"b", WM_DESTROY},
+      {"a1", WM_NCDESTROY},    {"a", WM_NCDESTROY},   {"b", WM_NCDESTROY},      {"main", WM_NCDESTROY},
   };
   EXPECT_EQ(named(lifecycle), expected);
   for (HWND gone : {main, a, b, a1}) EXPECT_FALSE(IsWindow(gone));
@@ -94,12 +94,13 @@ TEST_F(MessageOrderTest, MovingAndSizingGoThroughWindowPosMessages) {
   names_[main] = "main";
   recorder_.log.clear();
   MoveWindow(main, 40, 50, 320, 240, TRUE);
-  std::vector<Row> expected = {{"main", WM_GETMINMAXINFO}, {"main", WM_WINDOWPOSCHANGING},
-                               {"main", WM_GETMINMAXINFO}, {"main", WM_NCCALCSIZE},
-                               {"main", WM_WINDOWPOSCHANGED}, {"main", WM_SIZE},
-                               {"main", WM_MOVE}};
-  EXPECT_EQ(named({WM_GETMINMAXINFO, WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_SIZE, WM_MOVE}),
-            expected);
+  std::vector<Row> expected = {
+      {"main", WM_GETMINMAXINFO}, {"main", WM_WINDOWPOSCHANGING}, {"main", WM_GETMINMAXINFO},
+      {"main", WM_NCCALCSIZE},    {"main", WM_WINDOWPOSCHANGED},  {"main", WM_SIZE},
+      {"main", WM_MOVE}};
+  EXPECT_EQ(
+      named({WM_GETMINMAXINFO, WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_SIZE, WM_MOVE}),
+      expected);
   RECT client;
   GetClientRect(main, &client);
   EXPECT_EQ(last(WM_SIZE)->lParam, MAKELPARAM(client.right, client.bottom));

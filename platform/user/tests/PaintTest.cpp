@@ -41,7 +41,8 @@ class PaintTest : public WindowTest {
     cairo_surface_flush(image);
     const unsigned char* data = cairo_image_surface_get_data(image);
     int stride = cairo_image_surface_get_stride(image);
-    uint32_t pixel = *reinterpret_cast<const uint32_t*>(data + (p.y - frame.top) * stride + (p.x - frame.left) * 4);
+    uint32_t pixel =
+        *reinterpret_cast<const uint32_t*>(data + (p.y - frame.top) * stride + (p.x - frame.left) * 4);
     return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
   }
 
@@ -55,7 +56,8 @@ TEST_F(PaintTest, AParentsPaintingLeavesItsChildrenAndSiblingsKeepTheirOrder) {
   HWND upper = child(main, 1, RECT{10, 10, 110, 110}, clipped);  // created first: above its later siblings
   HWND lower = child(main, 2, RECT{60, 60, 160, 160}, clipped);
   HWND inner = child(upper, 3, RECT{10, 10, 30, 30});
-  colours_ = {{main, RGB(255, 0, 0)}, {upper, RGB(0, 0, 255)}, {lower, RGB(0, 128, 0)}, {inner, RGB(255, 255, 0)}};
+  colours_ = {
+      {main, RGB(255, 0, 0)}, {upper, RGB(0, 0, 255)}, {lower, RGB(0, 128, 0)}, {inner, RGB(255, 255, 0)}};
   runPendingMessages();
   struct Probe {
     const char* where;
@@ -85,7 +87,8 @@ TEST_F(PaintTest, WithoutClipSiblingsTheSiblingPaintedLaterShowsInTheOverlap) {
   HWND lower = child(main, 2, RECT{60, 60, 160, 160});
   colours_ = {{main, RGB(255, 0, 0)}, {upper, RGB(0, 0, 255)}, {lower, RGB(0, 128, 0)}};
   runPendingMessages();
-  EXPECT_EQ(shownAt(lower, 10, 10), RGB(0, 128, 0)) << "the upper sibling paints first, the lower one over it";
+  EXPECT_EQ(shownAt(lower, 10, 10), RGB(0, 128, 0))
+      << "the upper sibling paints first, the lower one over it";
   InvalidateRect(upper, nullptr, TRUE);
   runPendingMessages();
   EXPECT_EQ(shownAt(lower, 10, 10), RGB(0, 0, 255)) << "drawn again alone, the upper one shows";
@@ -141,8 +144,8 @@ TEST_F(PaintTest, AChildWithoutBrushShowsItsParentThroughWhereverItMoves) {
   ASSERT_NE(RegisterClass(&wc), 0);
   HWND main = topLevel("Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 300, 200});
   HWND solid = child(main, 1, RECT{10, 10, 110, 60});
-  HWND hollow = CreateWindow("Hollow", "", WS_CHILD | WS_VISIBLE, 10, 100, 100, 50, main, static_cast<HMENU>(2), 0,
-                             nullptr);
+  HWND hollow = CreateWindow("Hollow", "", WS_CHILD | WS_VISIBLE, 10, 100, 100, 50, main,
+                             static_cast<HMENU>(2), 0, nullptr);
   colours_ = {{main, RGB(255, 0, 0)}, {solid, RGB(0, 0, 255)}};
   runPendingMessages();
   const COLORREF background = GetSysColor(COLOR_WINDOW);  // the parent's class brush erases

@@ -48,7 +48,7 @@ TEST_F(PropertiesTest, FindWindowMatchesClassWithoutCaseAndCaptionExactly) {
     HWND expected;
   };
   const Case cases[] = {
-      {"Recorder", "Maevo's Sumora", a}, {"RECORDER", nullptr, a},      {nullptr, "Maevo's Sumora", a},
+      {"Recorder", "Maevo's Sumora", a}, {"RECORDER", nullptr, a},        {nullptr, "Maevo's Sumora", a},
       {"Recorder", "maevo's sumora", 0}, {"Button", "Maevo's Sumora", 0}, {nullptr, "Maevo's", 0},
   };
   for (const Case& c : cases)
@@ -100,8 +100,9 @@ int subclassSeen = 0;
 LRESULT subclassed(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_USER) ++subclassSeen;
   if (!originalProcedure) return DefWindowProc(window, message, wParam, lParam);
-  return CallWindowProc(reinterpret_cast<WNDPROC>(static_cast<ULONG_PTR>(static_cast<DWORD>(originalProcedure))),
-                        window, message, wParam, lParam);
+  return CallWindowProc(
+      reinterpret_cast<WNDPROC>(static_cast<ULONG_PTR>(static_cast<DWORD>(originalProcedure))), window,
+      message, wParam, lParam);
 }
 
 TEST_F(PropertiesTest, SubclassingThroughTheWindowProcedureLong) {

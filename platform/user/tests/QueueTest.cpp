@@ -191,11 +191,13 @@ TEST_F(QueueTest, TranslateMessageTurnsKeysIntoTheDisplaysCharacters) {
   runPendingMessages();
   std::vector<std::pair<UINT, WPARAM>> got;
   for (const Received& r : recorder_.log)
-    if (r.message == WM_CHAR || r.message == WM_SYSCHAR || r.message == WM_KEYDOWN || r.message == WM_SYSKEYDOWN)
+    if (r.message == WM_CHAR || r.message == WM_SYSCHAR || r.message == WM_KEYDOWN ||
+        r.message == WM_SYSKEYDOWN)
       got.emplace_back(r.message, r.wParam);
   std::vector<std::pair<UINT, WPARAM>> expected = {
-      {WM_KEYDOWN, VK_RETURN}, {WM_CHAR, 13},     {WM_KEYDOWN, 'A'},      {WM_CHAR, 0xE9}, {WM_SYSKEYDOWN, 'F'},
-      {WM_SYSCHAR, 'f'},       {WM_KEYDOWN, VK_F1}, {WM_KEYDOWN, VK_SHIFT}, {WM_CHAR, 'x'},
+      {WM_KEYDOWN, VK_RETURN}, {WM_CHAR, 13},          {WM_KEYDOWN, 'A'},
+      {WM_CHAR, 0xE9},         {WM_SYSKEYDOWN, 'F'},   {WM_SYSCHAR, 'f'},
+      {WM_KEYDOWN, VK_F1},     {WM_KEYDOWN, VK_SHIFT}, {WM_CHAR, 'x'},
   };
   EXPECT_EQ(got, expected);
 }

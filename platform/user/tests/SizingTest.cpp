@@ -118,7 +118,8 @@ TEST_F(SizingTest, AdjustWindowRectAgreesWithTheClientAreaOfEveryFrame) {
   RECT sizable{0, 0, 0, 0};
   AdjustWindowRect(&sizable, WS_CAPTION | WS_THICKFRAME, TRUE);
   EXPECT_EQ(-sizable.left, GetSystemMetrics(SM_CXFRAME));
-  EXPECT_EQ(-sizable.top, GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU));
+  EXPECT_EQ(-sizable.top,
+            GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU));
 }
 
 TEST_F(SizingTest, HeadlessMetricsAreThoseOfWindows31) {

@@ -50,23 +50,25 @@ struct AmountDialog {
         {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 4, 20, 28, 12},
         {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 36, 20, 28, 12},
     };
-    static const DLGTEMPLATE dialog{WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME, 20, 20, 70, 36, "Amount",
-                                    items, 3};
+    static const DLGTEMPLATE dialog{
+        WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME, 20, 20, 70, 36, "Amount", items, 3};
     return dialog;
   }
 };
 
 TEST_F(TypeAheadTest, KeysTypedAfterTheOneThatOpensAModalDialogGoToTheDialog) {
   struct Case {
-    std::string afterEquals;   // typed in the same burst as the '=' that opens the dialog
-    std::string entered;       // what the dialog's edit held when it closed
+    std::string afterEquals;  // typed in the same burst as the '=' that opens the dialog
+    std::string entered;      // what the dialog's edit held when it closed
     int result;
     std::string mainGetsAfter;  // keys left over once the dialog is gone
   };
   const Case cases[] = {
       {"42\r", "42", IDOK, ""},
       {"4\r9", "4", IDOK, "9"},
-      {"\x1b" "7", "", IDCANCEL, "7"},
+      {"\x1b"
+       "7",
+       "", IDCANCEL, "7"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.afterEquals);
@@ -145,7 +147,8 @@ TEST_F(TypeAheadTest, AClickWaitingBehindTheKeyThatOpensAModalDialogDoesNotReach
   display_->clearBeeps();
   int clicksWhileDisabled = 0;
   recorder_.answer = [&](HWND window, UINT message, WPARAM wParam, LPARAM, LRESULT* answer) {
-    if (window == button && message >= WM_LBUTTONDOWN && message <= WM_LBUTTONDBLCLK && !IsWindowEnabled(main))
+    if (window == button && message >= WM_LBUTTONDOWN && message <= WM_LBUTTONDBLCLK &&
+        !IsWindowEnabled(main))
       ++clicksWhileDisabled;
     if (window != main || message != WM_CHAR || wParam != '=') return false;
     DialogBoxIndirect(0, &AmountDialog::layout(), main, AmountDialog::procedure);

@@ -39,7 +39,8 @@ inline LRESULT recorderProcedure(HWND window, UINT message, WPARAM wParam, LPARA
   Recorder* recorder = currentRecorder();
   if (recorder && recorder->recording) recorder->log.push_back(Received{window, message, wParam, lParam});
   LRESULT result = 0;
-  if (recorder && recorder->answer && recorder->answer(window, message, wParam, lParam, &result)) return result;
+  if (recorder && recorder->answer && recorder->answer(window, message, wParam, lParam, &result))
+    return result;
   return DefWindowProc(window, message, wParam, lParam);
 }
 
@@ -71,13 +72,13 @@ class WindowTest : public ::testing::Test {
 
   HWND topLevel(LPCSTR caption = "Test", DWORD style = WS_OVERLAPPEDWINDOW, RECT at = {10, 10, 310, 210},
                 HWND owner = 0) {
-    return CreateWindow("Recorder", caption, style, at.left, at.top, at.right - at.left, at.bottom - at.top, owner,
-                        0, 0, nullptr);
+    return CreateWindow("Recorder", caption, style, at.left, at.top, at.right - at.left, at.bottom - at.top,
+                        owner, 0, 0, nullptr);
   }
 
   HWND child(HWND parent, int id, RECT at, DWORD style = WS_CHILD | WS_VISIBLE) {
-    return CreateWindow("Recorder", "", style, at.left, at.top, at.right - at.left, at.bottom - at.top, parent,
-                        static_cast<HMENU>(id), 0, nullptr);
+    return CreateWindow("Recorder", "", style, at.left, at.top, at.right - at.left, at.bottom - at.top,
+                        parent, static_cast<HMENU>(id), 0, nullptr);
   }
 
   // The messages among interesting, in order, from the log.
