@@ -14,6 +14,12 @@ run_suite() {
   ctest --test-dir "$root/$dir" --output-on-failure -j "$jobs" --timeout 300
 }
 
+echo "== formatting"
+# The code follows .clang-format; a file that does not is named here before anything is built.
+if git -C "$root" rev-parse --git-dir >/dev/null 2>&1; then
+  git -C "$root" ls-files -z '*.cpp' '*.h' | (cd "$root" && xargs -0 clang-format --dry-run --Werror)
+fi
+
 echo "== plain build"
 run_suite build/test -DSUMORA_BENCHMARKS=ON
 echo "== sanitizer build"
