@@ -14,6 +14,7 @@
 
 #include "platform/display/script/JsonWriter.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/kernel/AtomicFile.h"
 #include "platform/kernel/CodePage.h"
 #include "platform/user/menus/Menu.h"
 #include "platform/user/menus/MenuLoop.h"
@@ -311,24 +312,6 @@ void onDumpSignal(int) {
   dumpRequested = 1;
 }
 
-bool writeAtomically(const std::string& path, const std::string& content) {
-  std::string temporary = path + ".new." + std::to_string(getpid());
-  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  size_t written = 0;
-  while (written < content.size()) {
-    ssize_t n = write(fd, content.data() + written, content.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    written += static_cast<size_t>(n);
-  }
-  bool ok = written == content.size() && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) unlink(temporary.c_str());
-  return ok;
-}
-
 }  // namespace
 
 std::string dumpWindows() {
@@ -376,7 +359,7 @@ void installDumpOnSignal() {
 void serviceDumpRequest() {
   if (!dumpRequested || dumpPath().empty()) return;
   dumpRequested = 0;
-  if (!writeAtomically(dumpPath(), dumpWindows()))
+  if (!replaceFileAtomically(dumpPath(), dumpWindows(), 0600))
     std::fprintf(stderr, "Could not write the window dump to %s\n", dumpPath().c_str());
 }
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "platform/display/script/WindowDump.h"
+#include "platform/kernel/AtomicFile.h"
 
 namespace platform::x11 {
 namespace {
@@ -66,27 +67,10 @@ bool DumpOnSignal::takeRequest() {
 void DumpOnSignal::writeIfDue() {
   if (!due_) return;
   due_ = false;
-  if (!replaceFileAtomically(path_, dumpWindows())) {
+  // The dump may hold what the user typed: only the user reads it.
+  if (!platform::replaceFileAtomically(path_, dumpWindows(), 0600)) {
     std::fprintf(stderr, "Could not write the window dump to %s\n", path_.c_str());
   }
-}
-
-bool replaceFileAtomically(const std::string& path, const std::string& content) {
-  std::string temporary = path + ".new." + std::to_string(getpid());
-  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  size_t written = 0;
-  while (written < content.size()) {
-    ssize_t n = write(fd, content.data() + written, content.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    written += static_cast<size_t>(n);
-  }
-  bool ok = written == content.size() && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (ok && rename(temporary.c_str(), path.c_str()) == 0) return true;
-  unlink(temporary.c_str());
-  return false;
 }
 
 }  // namespace platform::x11

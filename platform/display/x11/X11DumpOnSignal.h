@@ -30,7 +30,4 @@ class DumpOnSignal {
   bool due_ = false;
 };
 
-// Replaces path with content in one step: a reader sees the old file or the whole new one.
-bool replaceFileAtomically(const std::string& path, const std::string& content);
-
 }  // namespace platform::x11

@@ -42,36 +42,6 @@ std::string environmentPaperLocale() {
   return "C";
 }
 
-bool writeAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(written);
-  }
-  return true;
-}
-
-// The file-creation mask, read without changing it (another thread may be creating files).
-mode_t creationMask() {
-  mode_t mask = 022;
-  if (FILE* status = std::fopen("/proc/self/status", "re")) {
-    char line[256];
-    while (std::fgets(line, sizeof line, status)) {
-      unsigned int value = 0;
-      if (std::sscanf(line, "Umask: %o", &value) == 1) {
-        mask = static_cast<mode_t>(value);
-        break;
-      }
-    }
-    std::fclose(status);
-  }
-  return mask;
-}
-
 }  // namespace
 
 PaperSize paperForLocale(std::string_view localeName) {
@@ -94,22 +64,6 @@ bool isValidQueueName(std::string_view queue) {
     if (c == '/' || c == '\\' || c == '#' || c == '?' || c == '\'' || c == '"') return false;
   }
   return true;
-}
-
-bool replaceFileAtomically(const std::string& path, const std::string& bytes) {
-  std::string temporary = path + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) return false;
-  // mkstemp makes the file private; a printed document is as readable as any file the user makes.
-  fchmod(fd, 0666 & ~creationMask());
-  bool ok = writeAll(fd, bytes) && fsync(fd) == 0;
-  const int savedErrno = errno;
-  if (::close(fd) != 0) ok = false;
-  if (ok && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  const int failure = ok ? errno : savedErrno;
-  ::unlink(temporary.c_str());
-  errno = failure;
-  return false;
 }
 
 }  // namespace platform::printer

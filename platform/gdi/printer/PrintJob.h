@@ -26,8 +26,4 @@ PaperSize paperForLocale(std::string_view localeName = {});
 // or '?', at most 127 characters. Checked before the name reaches the spooler.
 bool isValidQueueName(std::string_view queue);
 
-// Replaces path with bytes: a temporary file beside it, flushed to disk, then renamed over it,
-// so readers see the old file or the whole new one. False (errno set) leaves the old file.
-bool replaceFileAtomically(const std::string& path, const std::string& bytes);
-
 }  // namespace platform::printer

@@ -20,6 +20,7 @@
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/printer/PrintJob.h"
+#include "platform/kernel/AtomicFile.h"
 #include "platform/kernel/CodePage.h"
 #include "platform/kernel/DosPath.h"
 
