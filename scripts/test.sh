@@ -20,6 +20,16 @@ if git -C "$root" rev-parse --git-dir >/dev/null 2>&1; then
   git -C "$root" ls-files -z '*.cpp' '*.h' | (cd "$root" && xargs -0 clang-format --dry-run --Werror)
 fi
 
+echo "== layering"
+# Include paths keep each module to the headers it may use. A header named by a path relative to
+# the including file ("menus/Menu.h", "../kernel/Handles.h") would go round them, so a path with a
+# folder in it starts at a top folder of the tree.
+if git -C "$root" grep -n -E '#include "[^"]*/' -- '*.cpp' '*.h' |
+  grep -v -E '#include "(platform|calculator|framework|installer|bench)/'; then
+  echo "Name these headers from the top of the tree (\"platform/kernel/Handles.h\")" >&2
+  exit 1
+fi
+
 echo "== plain build"
 run_suite build/test -DSUMORA_BENCHMARKS=ON
 echo "== sanitizer build"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/display/headless/HeadlessDisplay.h"
+#include "platform/kernel/Clock.h"
 
 #if __has_include("platform/display/script/ScriptDisplay.h")
 #include "platform/display/script/ScriptDisplay.h"
@@ -34,13 +35,14 @@ Display& currentDisplay() {
   auto& display = installed();
   if (!display) {
     std::string error;
-    display = createDisplayFromEnvironment(&error);
-    if (!display) {
+    auto chosen = createDisplayFromEnvironment(&error);
+    if (!chosen) {
       // Nothing can be shown and nothing can be asked: the program cannot go on. The program
       // entry normally asks createDisplayFromEnvironment first and says why itself.
       std::fprintf(stderr, "%s\n", error.c_str());
       std::exit(1);
     }
+    installDisplay(std::move(chosen));
   }
   return *display;
 }
@@ -51,6 +53,8 @@ bool hasDisplay() {
 
 void installDisplay(std::unique_ptr<Display> display) {
   installed() = std::move(display);
+  ClockSource displayClock = [] { return installed()->now(); };
+  installClockSource(installed() ? displayClock : nullptr);
 }
 
 std::unique_ptr<Display> createDisplayFromEnvironment(std::string* error) {

@@ -1,12 +1,24 @@
-// The KERNEL clock: the display's clock when one is installed (the headless and script
-// displays run one that tests advance), else milliseconds since boot.
+// The KERNEL clock: the installed clock source (the display's clock), else milliseconds since
+// boot.
+#include "platform/kernel/Clock.h"
+
 #include <time.h>
 
-#include "platform/display/Display.h"
-#include "windows.h"
+namespace platform {
+namespace {
+
+ClockSource installedSource = nullptr;
+
+}  // namespace
+
+void installClockSource(ClockSource source) {
+  installedSource = source;
+}
+
+}  // namespace platform
 
 DWORD GetTickCount() {
-  if (platform::hasDisplay()) return platform::currentDisplay().now();
+  if (platform::installedSource) return platform::installedSource();
   timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);
   // Wraps after 49.7 days, as the Windows count does.
