@@ -21,9 +21,16 @@
 namespace platform {
 namespace {
 
+// The display, and the kernel clock reading it for as long as it is there (also while statics
+// are destroyed at exit).
+struct InstalledDisplay {
+  std::unique_ptr<Display> display;
+  ~InstalledDisplay() { installClockSource(nullptr); }
+};
+
 std::unique_ptr<Display>& installed() {
-  static std::unique_ptr<Display> display;
-  return display;
+  static InstalledDisplay holder;
+  return holder.display;
 }
 
 const char* const noDisplayMessage =
