@@ -56,8 +56,8 @@ class Engine {
   // The argument collector of the multi-argument functions: returns x unchanged unless key
   // starts or completes a function ('D', 'F', 'I', 'L', 'P', '^' and their completions).
   double collectArguments(double x, int16_t key);
-  // The clipboard parser: calls pasteLine for every number in text. Defined with the
-  // clipboard exchange, which owns the parsing of pasted text.
+  // Pasted text: calls pasteLine for every number in it (blank lines included); returns the last
+  // result of pasteLine, 1 when no number was found. See PasteParser for what counts as a number.
   int16_t pasteText(const char* text, int16_t command);
 
   // The value the entry line shows or is being typed.

@@ -1,6 +1,7 @@
 // The calculator's exchange with the clipboard: copying tape lines (plain text and RTF) or the
 // entry line's text, and pasting text into the engine. The parsing of pasted text is the
-// engine's pasteText (PasteText.cpp); this side only moves text to and from the clipboard.
+// engine's pasteText (calculator/engine/PasteParser); this side only moves text to and from
+// the clipboard.
 #pragma once
 
 #include <cstdint>
