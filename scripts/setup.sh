@@ -8,7 +8,7 @@ packages=(
   libx11-dev libcairo2-dev libcups2-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-apps x11-utils poppler-utils
-  desktop-file-utils libglib2.0-bin
+  desktop-file-utils libglib2.0-bin python3-gi gir1.2-gmenu-3.0
 )
 
 missing=()

@@ -95,6 +95,35 @@ TEST_F(MenuFolderTest, AGroupWithItemsIsADirectoryEntryAMergedMenuAndOneDesktopE
             "root=" + root + "\nsession=menu-test\n");
 }
 
+// The desktop's own menu reader (the GNOME menu library), on an applications menu that merges
+// the usual folders, shows the group as a submenu with its items.
+TEST_F(MenuFolderTest, TheGroupAppearsInTheApplicationsMenu) {
+  ASSERT_TRUE(folder->createGroup(kGroup));
+  ASSERT_TRUE(folder->addItem(kGroup, "C:\\Tools\\show.exe", "Maevo's Show"));
+  ASSERT_TRUE(folder->addItem(kGroup, "C:\\Tools\\show.exe", "Install Show"));
+  const std::string systemConfig = base + "/system-config";
+  std::filesystem::create_directories(systemConfig + "/menus");
+  std::ofstream(systemConfig + "/menus/applications.menu")
+      << "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
+         " \"http://www.freedesktop.org/standards/menu-spec/menu-1.0.dtd\">\n"
+         "<Menu><Name>Applications</Name><DefaultAppDirs/><DefaultDirectoryDirs/><DefaultMergeDirs/></"
+         "Menu>\n";
+  setenv("XDG_CONFIG_DIRS", systemConfig.c_str(), 1);
+  setenv("XDG_DATA_DIRS", (base + "/no-system-data").c_str(), 1);
+  platform::testing::RunResult tree = platform::testing::runProgram(
+      {"/usr/bin/python3", (std::filesystem::current_path() / "data/menu-tree.py").string()});
+  unsetenv("XDG_CONFIG_DIRS");
+  unsetenv("XDG_DATA_DIRS");
+  const std::string id = "sumora-progman-maevo_27s_20applications";
+  EXPECT_EQ(tree.output,
+            "menu Maevo's Applications\n"
+            "  entry Install Show = " +
+                id +
+                "-install_20show.desktop\n"
+                "  entry Maevo's Show = " +
+                id + "-maevo_27s_20show.desktop\n");
+}
+
 TEST_F(MenuFolderTest, NamesThatLookLikePathsStayInsideTheFolderAndCaseNamesNoOtherGroup) {
   const std::vector<std::string> names{"../../../etc", "/tmp/x", "a/b\\c", ".", "..", "~", "$HOME", "*"};
   for (const std::string& name : names) {
