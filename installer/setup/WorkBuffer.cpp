@@ -1,0 +1,3 @@
+#include "installer/setup/WorkBuffer.h"
+
+char workBuffer[workBufferSize];
