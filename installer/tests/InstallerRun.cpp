@@ -1,0 +1,55 @@
+#include "installer/tests/InstallerRun.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+
+namespace installertest {
+
+void InstallerRun::SetUp() {
+  SumoraRun::SetUp();
+  writeFile("drives", "A=" + root + "/floppy\n");
+  setenv("SUMORA_TEST_PROGRAM", (root + "/floppy/INSTALL.EXE").c_str(), 1);
+}
+
+void InstallerRun::writeDiskette(const std::vector<std::pair<std::string, std::string>>& files) {
+  std::filesystem::create_directories(root + "/floppy");
+  std::filesystem::copy_file(std::string(SUMORA_DISKETTE) + "/INSTALL.EXE", root + "/floppy/INSTALL.EXE",
+                             std::filesystem::copy_options::overwrite_existing);
+  for (const auto& [name, bytes] : files) writeFile("floppy/" + name, bytes);
+}
+
+std::vector<blackbox::Screen> InstallerRun::runInstaller(const std::string& script,
+                                                         const std::string& program) {
+  const std::string path = program.empty() ? root + "/floppy/INSTALL.EXE" : program;
+  setenv("SUMORA_TEST_PROGRAM", path.c_str(), 1);
+  return run(script);
+}
+
+std::vector<blackbox::Box> InstallerRun::boxesOf(const std::vector<blackbox::Screen>& screens) const {
+  std::vector<blackbox::Box> boxes;
+  for (const blackbox::Screen& screen : screens)
+    boxes.insert(boxes.end(), screen.boxes.begin(), screen.boxes.end());
+  return boxes;
+}
+
+std::string InstallerRun::iniText(const std::string& relative) const {
+  std::string text = readFile(relative);
+  std::erase(text, '\r');
+  return text;
+}
+
+std::string InstallerRun::fill(int id, const std::string& text) {
+  return "click #" + std::to_string(id) + "\nkey Home\nkey Shift+End\nkey Delete\ntype " + text + "\n";
+}
+
+std::vector<blackbox::Box> installedBoxes(const std::string& programPath) {
+  return {
+      {"Could not connect to Program Manager in order to install new group.  Run this program using the '" +
+           programPath + "' file.",
+       "Information", OK_INFORMATION},
+      {"Program installed.  Would you like to see a demonstration?", "Sumora", 0x44},
+  };
+}
+
+}  // namespace installertest
