@@ -20,7 +20,7 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/links/sumora ${CMAKE_CURRENT_BINARY_DI
 
 # The icon of the desktop entry is the calculator's own drawing.
 add_executable(icon_export linux/IconExport.cpp ${CMAKE_SOURCE_DIR}/calculator/resources/AppIcon.cpp)
-target_include_directories(icon_export PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/platform/api)
+target_include_directories(icon_export PRIVATE ${SUMORA_MODULE_INCLUDE_ROOT}/product ${CMAKE_SOURCE_DIR}/platform/api)
 target_link_libraries(icon_export PRIVATE PkgConfig::CAIRO)
 add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/sumora.png ${CMAKE_CURRENT_BINARY_DIR}/sumora.svg
                    COMMAND icon_export ${CMAKE_CURRENT_BINARY_DIR}/sumora.png ${CMAKE_CURRENT_BINARY_DIR}/sumora.svg
