@@ -1,6 +1,7 @@
 // The process entry of every program: prepares the user's root, chooses the display and hands
 // over to the program's WinMain. The program's own command line is passed on, never read here.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "platform/kernel/DosPath.h"
 #include "platform/kernel/Handles.h"
 #include "platform/kernel/ProfileFile.h"
+#include "platform/session/SessionServer.h"
 #include "windows.h"
 
 namespace {
@@ -26,9 +28,42 @@ std::string commandLineOf(int argc, char** argv) {
   return line;
 }
 
+int runSessionService();
+
+// The platform services this program can run as. A service is added as a row here.
+struct PlatformService {
+  const char* name;
+  int (*run)();
+};
+const PlatformService platformServices[] = {
+    {"session", runSessionService},
+};
+
+bool canRunService(const std::string& name) {
+  for (const PlatformService& service : platformServices)
+    if (name == service.name) return true;
+  return false;
+}
+
+int runSessionService() {
+  return platform::session::runSessionServer(canRunService);
+}
+
+int runService(const std::string& name) {
+  // The services it starts in turn are told their own names.
+  unsetenv("SUMORA_SERVICE");
+  for (const PlatformService& service : platformServices)
+    if (name == service.name) return service.run();
+  fprintf(stderr, "sumora: no platform service \"%s\"\n", name.c_str());
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A platform service started as this program (by the platform's flag in the environment,
+  // never by the command line) runs instead of the program, before any display is opened.
+  if (const char* service = std::getenv("SUMORA_SERVICE"); service && *service) return runService(service);
   const std::string windowsDirectory = platform::windowsDirectoryPath();
   if (windowsDirectory.empty() || !platform::ensureWinIni()) {
     fprintf(stderr, "%s: cannot set up the Windows directory in %s\n", argv[0],
@@ -38,10 +73,6 @@ int main(int argc, char** argv) {
   // A program starts in the Windows directory, as one started from the desktop does, so that a
   // name without a drive means the same file whichever Linux folder the process began in.
   platform::setCurrentDosDirectory(platform::linuxToDosName(windowsDirectory));
-
-  // The platform's own services (session server, program manager, help viewer) are to be
-  // chosen here, by the platform's start flag and before any display is opened, when one of
-  // them is started as this program. Until they exist every start runs the program itself.
 
   std::string error;
   std::unique_ptr<platform::Display> display = platform::createDisplayFromEnvironment(&error);

@@ -1,0 +1,291 @@
+#include "platform/session/SessionClient.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/session/Spawn.h"
+
+namespace platform::session {
+namespace {
+
+constexpr int kServerStartMs = 5000;
+
+long long monotonicMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+int connectTo(const std::string& path) {
+  int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (socket < 0) return -1;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+  if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(socket);
+    return -1;
+  }
+  return socket;
+}
+
+// The server's user must be ours too: a socket in our private directory could only have been
+// made by us, but the check costs nothing.
+bool serverIsOurs(int socket) {
+  ucred credentials{};
+  socklen_t length = sizeof credentials;
+  return getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
+         credentials.uid == getuid();
+}
+
+}  // namespace
+
+std::unique_ptr<SessionClient> SessionClient::join(const JoinOptions& options, SessionEvents* events,
+                                                   std::string* why) {
+  std::unique_ptr<SessionClient> client(new SessionClient(options, events));
+  if (!client->connectAndGreet(why)) return nullptr;
+  return client;
+}
+
+SessionClient::~SessionClient() = default;
+
+bool SessionClient::connectAndGreet(std::string* why) {
+  SessionPaths paths;
+  if (!sessionPaths(options_.session, &paths, why)) return false;
+  int socket = connectTo(paths.socket);
+  if (socket < 0 && options_.startServer) {
+    if (!startService(options_.serverProgram, "session", {{"SUMORA_SESSION", options_.session}})) {
+      *why = "cannot start the session server";
+      return false;
+    }
+    long long deadline = monotonicMs() + kServerStartMs;
+    while (socket < 0 && monotonicMs() < deadline) {
+      usleep(5000);
+      socket = connectTo(paths.socket);
+    }
+  }
+  if (socket < 0) {
+    *why = "no session server answers on " + paths.socket;
+    return false;
+  }
+  if (!serverIsOurs(socket)) {
+    close(socket);
+    *why = "the session server on " + paths.socket + " belongs to another user";
+    return false;
+  }
+  channel_ = std::make_unique<FrameChannel>(socket);
+  Frame hello(FrameKind::Hello);
+  hello.set(Field::ProcessId, getpid())
+      .set(Field::Flags, options_.service ? static_cast<int64_t>(kHelloService) : 0)
+      .set(Field::HandleFirst, handleFirst_)
+      .set(Field::HandleCount, handleCount_)
+      .setText(Field::Program, options_.program);
+  if (!channel_->send(hello)) {
+    *why = "the session server closed the connection";
+    return false;
+  }
+  long long deadline = monotonicMs() + kServerStartMs;
+  for (;;) {
+    Frame frame;
+    std::string reason;
+    DecodeResult result = channel_->next(Direction::ToProgram, &frame, &reason);
+    if (result == DecodeResult::Malformed) {
+      *why = "the session server sent a malformed frame: " + reason;
+      return false;
+    }
+    if (result == DecodeResult::Complete) {
+      if (frame.kind() != FrameKind::Welcome) {
+        *why = "the session server did not welcome us";
+        return false;
+      }
+      peer_ = frame.u32(Field::Peer);
+      handleFirst_ = frame.u32(Field::HandleFirst);
+      handleCount_ = frame.u32(Field::HandleCount);
+      previousInstance_ = frame.u32(Field::PreviousInstance);
+      return true;
+    }
+    long long left = deadline - monotonicMs();
+    if (left <= 0 || !channel_->waitReadable(static_cast<int>(left)) || !channel_->receive()) {
+      *why = "the session server did not answer";
+      return false;
+    }
+  }
+}
+
+bool SessionClient::reconnect() {
+  std::string why;
+  replies_.clear();
+  channel_.reset();
+  if (!connectAndGreet(&why)) {
+    std::fprintf(stderr, "session: lost the session \"%s\": %s\n", options_.session.c_str(), why.c_str());
+    channel_.reset();
+    return false;
+  }
+  events_->rejoined();
+  return true;
+}
+
+bool SessionClient::dispatch(Frame& frame) {
+  switch (frame.kind()) {
+    case FrameKind::Post:
+      events_->posted(frame);
+      return true;
+    case FrameKind::Call:
+      ++answering_;
+      events_->called(frame);
+      --answering_;
+      return true;
+    case FrameKind::WindowState:
+      events_->windowState(frame);
+      return true;
+    case FrameKind::WindowGone:
+      events_->windowGone(frame.u32(Field::Window));
+      return true;
+    case FrameKind::SessionState:
+      events_->sessionState(frame);
+      return true;
+    case FrameKind::BlockFreed:
+      events_->blockFreed(frame.u32(Field::Handle));
+      return true;
+    case FrameKind::Answer:
+    case FrameKind::BlockOpened:
+    case FrameKind::Return:
+      // An answer to a wait further out: kept for it. One nobody waits for (its wait timed out)
+      // is let go when it is found.
+      replies_[{frame.kind() == FrameKind::BlockOpened ? FrameKind::Answer : frame.kind(),
+                frame.u32(Field::Call)}] = std::move(frame);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool SessionClient::serviceIncoming() {
+  if (!channel_) return false;
+  bool open = channel_->receive();
+  for (;;) {
+    Frame frame;
+    std::string why;
+    DecodeResult result = channel_->next(Direction::ToProgram, &frame, &why);
+    if (result == DecodeResult::NeedMore) break;
+    if (result == DecodeResult::Malformed || !dispatch(frame)) {
+      std::fprintf(stderr, "session: the server sent a malformed frame: %s\n", why.c_str());
+      return reconnect();
+    }
+    if (!channel_) return false;
+  }
+  if (!open) return reconnect();
+  return true;
+}
+
+std::optional<Frame> SessionClient::awaitReply(FrameKind kind, uint32_t call, int timeoutMs) {
+  long long deadline = timeoutMs < 0 ? -1 : monotonicMs() + timeoutMs;
+  auto key = std::make_pair(kind, call);
+  for (;;) {
+    if (auto found = replies_.find(key); found != replies_.end()) {
+      Frame reply = std::move(found->second);
+      replies_.erase(found);
+      return reply;
+    }
+    if (!channel_) return std::nullopt;
+    std::vector<pollfd> set{pollfd{channel_->descriptor(), POLLIN, 0}};
+    for (int descriptor : hookDescriptors_) set.push_back(pollfd{descriptor, POLLIN, 0});
+    int wait = -1;
+    if (deadline >= 0) {
+      long long left = deadline - monotonicMs();
+      if (left <= 0) return std::nullopt;
+      wait = static_cast<int>(left);
+    }
+    channel_->flush();
+    int ready = poll(set.data(), set.size(), wait);
+    if (ready < 0 && errno != EINTR) return std::nullopt;
+    if (ready <= 0) continue;
+    bool hook = false;
+    for (size_t i = 1; i < set.size(); ++i) hook = hook || (set[i].revents & (POLLIN | POLLHUP | POLLERR));
+    if (hook && onHookReadable_) onHookReadable_();
+    if (set[0].revents) {
+      uint32_t before = peer_;
+      if (!serviceIncoming()) return std::nullopt;
+      // A new server knows nothing of what we waited for.
+      if (peer_ != before || !channel_) return std::nullopt;
+    }
+  }
+}
+
+std::optional<Frame> SessionClient::request(RequestOperation operation, int64_t a, int64_t b,
+                                            const std::string& text, int timeoutMs) {
+  if (!channel_) return std::nullopt;
+  uint32_t call = nextCall();
+  Frame frame(FrameKind::Request);
+  frame.set(Field::Call, call)
+      .set(Field::Operation, static_cast<int64_t>(operation))
+      .set(Field::A, a)
+      .set(Field::B, b)
+      .setText(Field::Text, text);
+  if (!channel_->send(frame)) return std::nullopt;
+  return awaitReply(FrameKind::Answer, call, timeoutMs);
+}
+
+void SessionClient::notify(RequestOperation operation, int64_t a, int64_t b) {
+  if (!channel_) return;
+  channel_->send(Frame(FrameKind::Request)
+                     .set(Field::Call, 0)
+                     .set(Field::Operation, static_cast<int64_t>(operation))
+                     .set(Field::A, a)
+                     .set(Field::B, b));
+}
+
+uint32_t SessionClient::shareBlock(int descriptor, uint32_t size) {
+  if (!channel_) return 0;
+  uint32_t call = nextCall();
+  if (!channel_->send(Frame(FrameKind::ShareBlock)
+                          .set(Field::Call, call)
+                          .set(Field::Size, size)
+                          .setDescriptor(descriptor)))
+    return 0;
+  std::optional<Frame> reply = awaitReply(FrameKind::Answer, call, -1);
+  return reply ? static_cast<uint32_t>(reply->number(Field::Result)) : 0;
+}
+
+Frame SessionClient::call(uint32_t target, WindowOperation operation, const std::array<int64_t, 6>& arguments,
+                          const std::string& text) {
+  Frame gone(FrameKind::Return);
+  gone.set(Field::Status, static_cast<int64_t>(CallStatus::Gone));
+  if (!channel_) return gone;
+  uint32_t call = nextCall();
+  Frame frame(FrameKind::Call);
+  frame.set(Field::Call, call)
+      .set(Field::Target, target)
+      .set(Field::Operation, static_cast<int64_t>(operation));
+  const Field fields[] = {Field::A, Field::B, Field::C, Field::D, Field::E, Field::F};
+  for (size_t i = 0; i < 6; ++i) frame.set(fields[i], arguments[i]);
+  frame.setText(Field::Text, text);
+  if (!channel_->send(frame)) return gone;
+  std::optional<Frame> reply = awaitReply(FrameKind::Return, call, -1);
+  return reply ? *reply : gone;
+}
+
+void SessionClient::answer(const Frame& call, CallStatus status, int64_t result, int64_t a,
+                           std::string text) {
+  if (!channel_) return;
+  channel_->send(Frame(FrameKind::Return)
+                     .set(Field::Call, call.number(Field::Call))
+                     .set(Field::Caller, call.number(Field::Caller))
+                     .set(Field::Status, static_cast<int64_t>(status))
+                     .set(Field::Result, result)
+                     .set(Field::A, a)
+                     .setText(Field::Text, std::move(text)));
+}
+
+bool SessionClient::send(const Frame& frame) {
+  return channel_ && channel_->send(frame);
+}
+
+}  // namespace platform::session

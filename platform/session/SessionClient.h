@@ -1,0 +1,117 @@
+// A program's connection to its session: joins it (starting the server when none answers),
+// asks the server (atoms, handles, shared blocks, programs), posts and calls into other
+// programs' windows and hands what other programs send to the program's core through
+// SessionEvents. A wait for an answer serves what comes in meanwhile, so that two programs that
+// send to each other (the DDE initiate and its acknowledgement) never wait on one another.
+// Knows nothing of windows beyond their handles.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/session/FrameChannel.h"
+#include "platform/session/SessionPaths.h"
+
+namespace platform::session {
+
+// What the program's core does with frames from other programs.
+class SessionEvents {
+ public:
+  virtual ~SessionEvents() = default;
+  virtual void posted(const Frame& post) = 0;
+  // A call into one of this program's windows; the answer goes back with SessionClient::answer.
+  virtual void called(const Frame& call) = 0;
+  virtual void windowState(const Frame& state) = 0;
+  virtual void windowGone(uint32_t window) = 0;
+  virtual void sessionState(const Frame& state) = 0;
+  virtual void blockFreed(uint32_t handle) = 0;
+  // The connection was made again (a new server): the program tells it its windows again.
+  virtual void rejoined() = 0;
+};
+
+struct JoinOptions {
+  std::string session;        // the session's name
+  std::string program;        // the program's identity for hPrevInstance: its executable's path
+  bool service = false;       // a platform service: the session does not wait for it to end
+  std::string serverProgram;  // what to start as the server when none answers (empty: this program)
+  bool startServer = true;
+};
+
+class SessionClient {
+ public:
+  // Null with a reason when the session can be neither reached nor started.
+  static std::unique_ptr<SessionClient> join(const JoinOptions& options, SessionEvents* events,
+                                             std::string* why);
+  ~SessionClient();
+
+  int descriptor() const { return channel_ ? channel_->descriptor() : -1; }
+  uint32_t peer() const { return peer_; }
+  uint32_t instance() const { return handleFirst_; }
+  uint32_t previousInstance() const { return previousInstance_; }
+  // The program's handle block: the first handle after the instance, and the end.
+  uint32_t handleFirst() const { return handleFirst_; }
+  uint32_t handleCount() const { return handleCount_; }
+  const std::string& session() const { return options_.session; }
+
+  // Reads what arrived and hands it to the events; never blocks. False when the connection was
+  // lost and could not be made again.
+  bool serviceIncoming();
+
+  // A question to the server; the answer frame (Answer or BlockOpened), or none when the
+  // connection broke or timeoutMs passed.
+  std::optional<Frame> request(RequestOperation operation, int64_t a, int64_t b, const std::string& text = {},
+                               int timeoutMs = -1);
+  // A shared block made here: its descriptor goes to the server; answers its handle, 0 if none.
+  uint32_t shareBlock(int descriptor, uint32_t size);
+  void notify(RequestOperation operation, int64_t a = 0, int64_t b = 0);
+
+  // A call into another program's window; waits for its Return while serving what comes in.
+  // The Return's status says whether the other program answered.
+  Frame call(uint32_t target, WindowOperation operation, const std::array<int64_t, 6>& arguments,
+             const std::string& text = {});
+  void answer(const Frame& call, CallStatus status, int64_t result, int64_t a = 0, std::string text = {});
+  // Post, WindowState, WindowGone, Focus: sent as they are.
+  bool send(const Frame& frame);
+
+  // While the program waits for an answer, these descriptors are watched too and onReadable is
+  // called when one of them has something (the display's connection, so that windows keep
+  // being drawn while another program takes its time).
+  void setWaitHook(std::vector<int> descriptors, std::function<void()> onReadable) {
+    hookDescriptors_ = std::move(descriptors);
+    onHookReadable_ = std::move(onReadable);
+  }
+
+  // How many calls from other programs this program is answering now (InSendMessage).
+  int callsBeingAnswered() const { return answering_; }
+
+ private:
+  SessionClient(JoinOptions options, SessionEvents* events) : options_(std::move(options)), events_(events) {}
+
+  bool connectAndGreet(std::string* why);
+  bool dispatch(Frame& frame);
+  std::optional<Frame> awaitReply(FrameKind kind, uint32_t call, int timeoutMs);
+  bool reconnect();
+  uint32_t nextCall() { return ++lastCall_ ? lastCall_ : ++lastCall_; }
+
+  JoinOptions options_;
+  SessionEvents* events_;
+  std::unique_ptr<FrameChannel> channel_;
+  uint32_t peer_ = 0;
+  uint32_t handleFirst_ = 0;
+  uint32_t handleCount_ = 0;
+  uint32_t previousInstance_ = 0;
+  uint32_t lastCall_ = 0;
+  int answering_ = 0;
+  // Replies that came while a wait further in was running: (kind, call) -> frame.
+  std::map<std::pair<FrameKind, uint32_t>, Frame> replies_;
+  std::vector<int> hookDescriptors_;
+  std::function<void()> onHookReadable_;
+};
+
+}  // namespace platform::session

@@ -1,0 +1,66 @@
+#include "platform/session/Spawn.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <thread>
+
+extern char** environ;
+
+namespace platform::session {
+
+std::vector<std::string> environmentWith(const std::vector<std::pair<std::string, std::string>>& settings) {
+  std::vector<std::string> result;
+  for (char** entry = environ; entry && *entry; ++entry) {
+    std::string line = *entry;
+    bool replaced = false;
+    for (const auto& [name, value] : settings)
+      if (line.size() > name.size() && line.compare(0, name.size(), name) == 0 && line[name.size()] == '=')
+        replaced = true;
+    if (!replaced) result.push_back(line);
+  }
+  for (const auto& [name, value] : settings) result.push_back(name + "=" + value);
+  return result;
+}
+
+pid_t startService(const std::string& executable, const std::string& service,
+                   const std::vector<std::pair<std::string, std::string>>& settings) {
+  std::string program = executable.empty() ? "/proc/self/exe" : executable;
+  auto all = settings;
+  all.emplace_back("SUMORA_SERVICE", service);
+  std::vector<std::string> environment = environmentWith(all);
+  std::vector<char*> envp;
+  for (std::string& line : environment) envp.push_back(line.data());
+  envp.push_back(nullptr);
+  std::string name = "sumora-" + service;
+  char* argv[] = {name.data(), nullptr};
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
+  pid_t child = 0;
+  int error = posix_spawn(&child, program.c_str(), &actions, &attributes, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (error != 0) return 0;
+  // The service outlives this program as a rule; whoever ends first, it leaves no zombie here.
+  std::thread([child] {
+    int status;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  return child;
+}
+
+}  // namespace platform::session

@@ -1,0 +1,88 @@
+// A small program of this platform that the session's tests start as the other program of a
+// session (and, with the platform's service flag, as the session server). Its command line
+// says what it does; its window answers the messages the tests send it.
+//
+//   window CLASS CAPTION   a main window with a list box (id 7), answering:
+//     WM_USER+1  wParam + lParam
+//     WM_USER+2  sends WM_USER+3 to the window in wParam, answers its result + 1
+//     WM_USER+4  ends the program at once, in the middle of the send
+//     WM_USER+5  the focus to the list box
+//     WM_USER+6  blocks for wParam milliseconds before answering 1
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "windows.h"
+
+namespace {
+
+HWND listBox = 0;
+
+LRESULT peerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      listBox = CreateWindow("ListBox", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_MULTIPLESEL, 4, 4, 120,
+                             80, window, static_cast<HMENU>(7), 0, nullptr);
+      for (const char* line : {"one", "two", "three"})
+        SendMessage(listBox, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
+      return 0;
+    case WM_USER + 1:
+      return static_cast<LRESULT>(wParam) + lParam;
+    case WM_USER + 2:
+      return SendMessage(static_cast<HWND>(wParam), WM_USER + 3, 0, 0) + 1;
+    case WM_USER + 4:
+      _exit(3);
+    case WM_USER + 5:
+      SetFocus(listBox);
+      return 1;
+    case WM_USER + 6:
+      usleep(static_cast<useconds_t>(wParam) * 1000);
+      return 1;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return DefWindowProc(window, message, wParam, lParam);
+  }
+}
+
+std::string word(const std::string& line, size_t index) {
+  size_t at = 0;
+  for (size_t i = 0; i <= index; ++i) {
+    while (at < line.size() && line[at] == ' ') ++at;
+    size_t end = line.find(' ', at);
+    if (end == std::string::npos) end = line.size();
+    if (i == index) return line.substr(at, end - at);
+    at = end;
+  }
+  return {};
+}
+
+}  // namespace
+
+int PASCAL WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand) {
+  std::string line = commandLine ? commandLine : "";
+  if (word(line, 0) != "window") return 2;
+  std::string className = word(line, 1);
+  std::string caption = word(line, 2);
+  if (!previousInstance) {
+    WNDCLASS windowClass{};
+    windowClass.lpfnWndProc = peerProcedure;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursor(0, IDC_ARROW);
+    windowClass.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
+    windowClass.lpszClassName = className.c_str();
+    if (!RegisterClass(&windowClass)) return 4;
+  }
+  HWND window = CreateWindow(className.c_str(), caption.c_str(), WS_OVERLAPPEDWINDOW, 10, 10, 300, 200, 0, 0,
+                             instance, nullptr);
+  if (!window) return 5;
+  ShowWindow(window, showCommand);
+  MSG msg;
+  while (GetMessage(&msg, 0, 0, 0)) {
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  return static_cast<int>(msg.wParam);
+}

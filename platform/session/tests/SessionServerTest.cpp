@@ -1,0 +1,315 @@
+// The session server with programs joined to it over its real socket: handles, atoms, windows,
+// posted and sent messages, shared blocks, and the peers it must drop.
+#include <fcntl.h>
+#include <poll.h>
+#include <pwd.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "PrivateSession.h"
+
+namespace platform::session {
+namespace {
+
+// Serves one program's connection until done says so, at most a few seconds.
+bool pumpUntil(SessionClient* client, const std::function<bool()>& done, int timeoutMs = 5000) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    pollfd wait{client->descriptor(), POLLIN, 0};
+    poll(&wait, 1, 20);
+    if (!client->serviceIncoming()) return done();
+  }
+  return true;
+}
+
+Frame windowState(uint32_t window, const std::string& className, const std::string& caption) {
+  return Frame(FrameKind::WindowState)
+      .set(Field::Window, window)
+      .set(Field::Flags, kWindowVisible | kWindowEnabled)
+      .set(Field::Right, 300)
+      .set(Field::Bottom, 200)
+      .setText(Field::Class, className)
+      .setText(Field::Caption, caption);
+}
+
+// A raw connection that speaks as the test wants, sound or not.
+int rawConnection(const std::string& path) {
+  int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+  if (connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(socket);
+    return -1;
+  }
+  return socket;
+}
+
+// True when the server closes the connection within a few seconds.
+bool closedByServer(int socket) {
+  for (int tries = 0; tries < 250; ++tries) {
+    pollfd wait{socket, POLLIN, 0};
+    if (poll(&wait, 1, 20) > 0) {
+      char byte[256];
+      ssize_t got = recv(socket, byte, sizeof byte, 0);
+      if (got == 0 || (got < 0 && errno == ECONNRESET)) return true;
+    }
+  }
+  return false;
+}
+
+std::vector<uint8_t> helloBytes() {
+  std::vector<uint8_t> bytes;
+  encodeFrame(Frame(FrameKind::Hello).set(Field::ProcessId, getpid()).setText(Field::Program, "raw"), &bytes);
+  return bytes;
+}
+
+using SessionServerTest = PrivateSession;
+
+TEST_F(SessionServerTest, ProgramsGetHandleBlocksOfTheirOwnAndLearnOfAnEarlierInstance) {
+  RecordingEvents first, second, other;
+  SessionClient* a = join(&first, "/opt/sumora/sumora");
+  SessionClient* b = join(&second, "/opt/sumora/sumora");
+  SessionClient* c = join(&other, "/opt/sumora/install");
+  ASSERT_TRUE(a && b && c);
+  EXPECT_GE(a->handleFirst(), 0x100000u);
+  EXPECT_GE(b->handleFirst(), a->handleFirst() + a->handleCount());
+  EXPECT_EQ(a->previousInstance(), 0u);
+  EXPECT_EQ(b->previousInstance(), a->instance());
+  EXPECT_EQ(c->previousInstance(), 0u);
+
+  auto more = b->request(RequestOperation::MoreHandles, 0, 0);
+  ASSERT_TRUE(more);
+  EXPECT_GE(static_cast<uint32_t>(more->number(Field::Result)), c->handleFirst() + c->handleCount());
+  EXPECT_EQ(more->number(Field::A), b->handleCount());
+}
+
+TEST_F(SessionServerTest, GlobalAtomsAreTheSameForEveryProgram) {
+  RecordingEvents first, second;
+  SessionClient* a = join(&first);
+  SessionClient* b = join(&second);
+  ASSERT_TRUE(a && b);
+  const auto global = static_cast<int64_t>(AtomTableId::Global);
+  int64_t atom = a->request(RequestOperation::AddAtom, global, 0, "PROGMAN")->number(Field::Result);
+  EXPECT_GE(atom, 0xC000);
+  EXPECT_EQ(b->request(RequestOperation::FindAtom, global, 0, "progman")->number(Field::Result), atom);
+  auto name = b->request(RequestOperation::AtomName, global, atom);
+  EXPECT_EQ(name->number(Field::Result), 1);
+  EXPECT_EQ(name->text(Field::Text), "PROGMAN");
+  // The user table (registered formats and classes) is another table.
+  EXPECT_EQ(b->request(RequestOperation::FindAtom, static_cast<int64_t>(AtomTableId::User), 0, "PROGMAN")
+                ->number(Field::Result),
+            0);
+  EXPECT_EQ(b->request(RequestOperation::DeleteAtom, global, atom)->number(Field::Result), 0);
+  EXPECT_EQ(a->request(RequestOperation::FindAtom, global, 0, "PROGMAN")->number(Field::Result), 0);
+}
+
+TEST_F(SessionServerTest, WindowsArePostedToAndCalledAcrossPrograms) {
+  RecordingEvents owner, caller;
+  SessionClient* a = join(&owner);
+  SessionClient* b = join(&caller);
+  ASSERT_TRUE(a && b);
+  uint32_t window = a->handleFirst() + 1;
+  ASSERT_TRUE(a->send(windowState(window, "Sumora", "Maevo's Sumora")));
+  ASSERT_TRUE(pumpUntil(b, [&] { return !caller.states.empty(); }));
+  EXPECT_EQ(caller.states[0].text(Field::Caption), "Maevo's Sumora");
+  EXPECT_EQ(caller.states[0].u32(Field::Peer), a->peer());
+
+  b->send(
+      Frame(FrameKind::Post).set(Field::Target, window).set(Field::Message, 0x0102).set(Field::WParam, '5'));
+  ASSERT_TRUE(pumpUntil(a, [&] { return !owner.posts.empty(); }));
+  EXPECT_EQ(owner.posts[0].number(Field::WParam), '5');
+
+  // The owner answers on a thread of its own, as the other process would.
+  owner.onCall = [&](const Frame& call) {
+    a->answer(call, CallStatus::Answered, call.number(Field::A) * 2, 0, "seen " + call.text(Field::Text));
+  };
+  std::atomic<bool> stop{false};
+  std::thread serving([&] { pumpUntil(a, [&] { return stop.load(); }); });
+  Frame reply = b->call(window, WindowOperation::SendMessage, {21, 0, 0, 0, 0, 0}, "text");
+  stop = true;
+  serving.join();
+  EXPECT_EQ(reply.number(Field::Status), static_cast<int64_t>(CallStatus::Answered));
+  EXPECT_EQ(reply.number(Field::Result), 42);
+  EXPECT_EQ(reply.text(Field::Text), "seen text");
+
+  a->send(Frame(FrameKind::WindowGone).set(Field::Window, window));
+  ASSERT_TRUE(pumpUntil(b, [&] { return !caller.gone.empty(); }));
+  EXPECT_EQ(caller.gone[0], window);
+}
+
+TEST_F(SessionServerTest, ACallToAProgramThatGoesComesBackAsGone) {
+  RecordingEvents owner, caller;
+  SessionClient* a = join(&owner);
+  SessionClient* b = join(&caller);
+  ASSERT_TRUE(a && b);
+  uint32_t window = a->handleFirst() + 1;
+  a->send(windowState(window, "Sumora", "Maevo's Sumora"));
+  ASSERT_TRUE(pumpUntil(b, [&] { return !caller.states.empty(); }));
+  // The owner leaves the session as soon as the call reaches it, without answering.
+  std::thread leaving([&] {
+    pumpUntil(a, [&] { return !owner.calls.empty(); });
+    clients.erase(clients.begin());
+  });
+  Frame reply = b->call(window, WindowOperation::SendMessage, {1, 0, 0, 0, 0, 0});
+  leaving.join();
+  EXPECT_EQ(reply.number(Field::Status), static_cast<int64_t>(CallStatus::Gone));
+  EXPECT_EQ(reply.number(Field::Result), 0);
+  // Its windows went with it, and a call to one of them is gone at once.
+  ASSERT_TRUE(pumpUntil(b, [&] { return !caller.gone.empty(); }));
+  EXPECT_EQ(b->call(window, WindowOperation::SendMessage, {}).number(Field::Status),
+            static_cast<int64_t>(CallStatus::Gone));
+}
+
+TEST_F(SessionServerTest, SharedBlocksAreOneMemoryForEveryProgramAndAreFreedOnce) {
+  RecordingEvents first, second;
+  SessionClient* a = join(&first);
+  SessionClient* b = join(&second);
+  ASSERT_TRUE(a && b);
+  int memory = memfd_create("block", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  ASSERT_GE(memory, 0);
+  ASSERT_EQ(ftruncate(memory, 64), 0);
+  auto* mine = static_cast<char*>(mmap(nullptr, 64, PROT_READ | PROT_WRITE, MAP_SHARED, memory, 0));
+  std::strcpy(mine, "[CreateGroup(Maevo's Applications)]");
+  uint32_t handle = a->shareBlock(memory, 64);
+  ASSERT_GE(handle, 0x1000u);
+  ASSERT_LE(handle, 0xFFFEu);
+
+  auto opened = b->request(RequestOperation::OpenBlock, 0, handle);
+  ASSERT_TRUE(opened);
+  ASSERT_EQ(opened->kind(), FrameKind::BlockOpened);
+  ASSERT_GE(opened->descriptor(), 0);
+  auto* theirs =
+      static_cast<char*>(mmap(nullptr, 64, PROT_READ | PROT_WRITE, MAP_SHARED, opened->descriptor(), 0));
+  EXPECT_STREQ(theirs, "[CreateGroup(Maevo's Applications)]");
+  std::strcpy(theirs, "answered");
+  EXPECT_STREQ(mine, "answered");
+
+  EXPECT_EQ(b->request(RequestOperation::FreeBlock, 0, handle)->number(Field::Result), 1);
+  EXPECT_EQ(a->request(RequestOperation::FreeBlock, 0, handle)->number(Field::Result), 0);
+  ASSERT_TRUE(pumpUntil(a, [&] { return !first.freed.empty(); }));
+  EXPECT_EQ(first.freed[0], handle);
+  EXPECT_EQ(b->request(RequestOperation::OpenBlock, 0, handle)->kind(), FrameKind::Answer);
+  munmap(mine, 64);
+  munmap(theirs, 64);
+  close(memory);
+  close(opened->descriptor());
+}
+
+TEST_F(SessionServerTest, APeerThatSpeaksWronglyIsDroppedAndTheOthersGoOn) {
+  RecordingEvents owner;
+  SessionClient* a = join(&owner);
+  ASSERT_TRUE(a);
+  const auto global = static_cast<int64_t>(AtomTableId::Global);
+  struct Case {
+    const char* what;
+    std::function<std::vector<uint8_t>()> bytes;
+  };
+  uint32_t foreignWindow = a->handleFirst() + 1;
+  const Case cases[] = {
+      {"bytes that are no frame", [] { return std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0x7F, 1, 0, 0, 0}; }},
+      {"a frame before its hello",
+       [] {
+         std::vector<uint8_t> bytes;
+         encodeFrame(Frame(FrameKind::Request).set(Field::Operation, 1), &bytes);
+         return bytes;
+       }},
+      {"a window it does not own",
+       [&] {
+         std::vector<uint8_t> bytes = helloBytes();
+         encodeFrame(windowState(foreignWindow, "Sumora", "stolen"), &bytes);
+         return bytes;
+       }},
+      {"an answer to a call it never got",
+       [] {
+         std::vector<uint8_t> bytes = helloBytes();
+         encodeFrame(Frame(FrameKind::Return).set(Field::Call, 9).set(Field::Caller, 1), &bytes);
+         return bytes;
+       }},
+      {"an unknown request",
+       [] {
+         std::vector<uint8_t> bytes = helloBytes();
+         encodeFrame(Frame(FrameKind::Request).set(Field::Operation, 999), &bytes);
+         return bytes;
+       }},
+  };
+  for (const Case& c : cases) {
+    int raw = rawConnection(socketPath());
+    ASSERT_GE(raw, 0) << c.what;
+    std::vector<uint8_t> bytes = c.bytes();
+    ASSERT_EQ(send(raw, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+    EXPECT_TRUE(closedByServer(raw)) << c.what;
+    close(raw);
+    EXPECT_EQ(a->request(RequestOperation::AddAtom, global, 0, "still here")->number(Field::Result) >= 0xC000,
+              true)
+        << c.what;
+  }
+  EXPECT_TRUE(owner.states.empty());
+}
+
+TEST_F(SessionServerTest, AnotherUsersProgramIsDropped) {
+  if (getuid() != 0) GTEST_SKIP() << "needs root to connect as another user";
+  RecordingEvents owner;
+  SessionClient* a = join(&owner);
+  ASSERT_TRUE(a);
+  // Let the other user reach the socket, so that the server's own check is what stops it.
+  std::string directory = runtime + "/sumora";
+  chmod(runtime.c_str(), 0711);
+  chmod(directory.c_str(), 0711);
+  chmod(socketPath().c_str(), 0666);
+  passwd* nobody = getpwnam("nobody");
+  uid_t other = nobody ? nobody->pw_uid : 65534;
+  pid_t child = fork();
+  if (child == 0) {
+    if (setgid(other) != 0 || setuid(other) != 0) _exit(10);
+    int raw = rawConnection(socketPath());
+    if (raw < 0) _exit(11);
+    std::vector<uint8_t> bytes = helloBytes();
+    if (send(raw, bytes.data(), bytes.size(), MSG_NOSIGNAL) < 0) _exit(0);  // closed already
+    _exit(closedByServer(raw) ? 0 : 12);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  chmod(directory.c_str(), 0700);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_GE(a->request(RequestOperation::AddAtom, static_cast<int64_t>(AtomTableId::Global), 0, "x")
+                ->number(Field::Result),
+            0xC000);
+}
+
+TEST_F(SessionServerTest, TheServerEndsAfterItsLastProgramAndAProgramThatLostItStartsAnother) {
+  RecordingEvents first;
+  SessionClient* a = join(&first);
+  ASSERT_TRUE(a);
+  pid_t firstServer = serverProcess;
+  uint32_t block = a->handleFirst();
+  ASSERT_EQ(kill(firstServer, SIGKILL), 0);
+  // The program notices when it next reads its connection, and joins a new server with the
+  // handles it had.
+  ASSERT_TRUE(pumpUntil(a, [&] { return first.rejoins == 1; }));
+  EXPECT_EQ(a->handleFirst(), block);
+  EXPECT_GE(a->request(RequestOperation::AddAtom, static_cast<int64_t>(AtomTableId::Global), 0, "x")
+                ->number(Field::Result),
+            0xC000);
+
+  clients.clear();
+  struct stat info;
+  bool ended = false;
+  for (int tries = 0; tries < 300 && !ended; ++tries) {
+    ended = stat(socketPath().c_str(), &info) != 0;
+    if (!ended) usleep(20000);
+  }
+  EXPECT_TRUE(ended) << "the server still listens after its last program left";
+}
+
+}  // namespace
+}  // namespace platform::session
