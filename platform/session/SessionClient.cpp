@@ -59,27 +59,40 @@ SessionClient::~SessionClient() = default;
 bool SessionClient::connectAndGreet(std::string* why) {
   SessionPaths paths;
   if (!sessionPaths(options_.session, &paths, why)) return false;
-  int socket = connectTo(paths.socket);
-  if (socket < 0 && options_.startServer) {
-    if (!startService(options_.serverProgram, "session", {{"SUMORA_SESSION", options_.session}})) {
-      *why = "cannot start the session server";
+  long long deadline = monotonicMs() + kServerStartMs;
+  bool started = false;
+  // A server that is just ending (or was killed) may still take a connection it never answers:
+  // then a new one is started and asked again, until the time is up.
+  for (;;) {
+    int socket = connectTo(paths.socket);
+    if (socket >= 0) {
+      if (!serverIsOurs(socket)) {
+        close(socket);
+        *why = "the session server on " + paths.socket + " belongs to another user";
+        return false;
+      }
+      if (greet(socket, deadline, why)) return true;
+      channel_.reset();
+    } else if (!options_.startServer) {
+      *why = "no session server answers on " + paths.socket;
       return false;
     }
-    long long deadline = monotonicMs() + kServerStartMs;
-    while (socket < 0 && monotonicMs() < deadline) {
-      usleep(5000);
-      socket = connectTo(paths.socket);
+    if (monotonicMs() >= deadline) {
+      if (why->empty()) *why = "no session server answers on " + paths.socket;
+      return false;
     }
+    if (!started || socket >= 0) {
+      if (!startService(options_.serverProgram, "session", {{"SUMORA_SESSION", options_.session}})) {
+        *why = "cannot start the session server";
+        return false;
+      }
+      started = true;
+    }
+    usleep(5000);
   }
-  if (socket < 0) {
-    *why = "no session server answers on " + paths.socket;
-    return false;
-  }
-  if (!serverIsOurs(socket)) {
-    close(socket);
-    *why = "the session server on " + paths.socket + " belongs to another user";
-    return false;
-  }
+}
+
+bool SessionClient::greet(int socket, long long deadline, std::string* why) {
   channel_ = std::make_unique<FrameChannel>(socket);
   Frame hello(FrameKind::Hello);
   hello.set(Field::ProcessId, getpid())
@@ -91,7 +104,6 @@ bool SessionClient::connectAndGreet(std::string* why) {
     *why = "the session server closed the connection";
     return false;
   }
-  long long deadline = monotonicMs() + kServerStartMs;
   for (;;) {
     Frame frame;
     std::string reason;
@@ -109,6 +121,7 @@ bool SessionClient::connectAndGreet(std::string* why) {
       handleFirst_ = frame.u32(Field::HandleFirst);
       handleCount_ = frame.u32(Field::HandleCount);
       previousInstance_ = frame.u32(Field::PreviousInstance);
+      why->clear();
       return true;
     }
     long long left = deadline - monotonicMs();

@@ -94,6 +94,7 @@ class SessionClient {
   SessionClient(JoinOptions options, SessionEvents* events) : options_(std::move(options)), events_(events) {}
 
   bool connectAndGreet(std::string* why);
+  bool greet(int socket, long long deadline, std::string* why);
   bool dispatch(Frame& frame);
   std::optional<Frame> awaitReply(FrameKind kind, uint32_t call, int timeoutMs);
   bool reconnect();
