@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/StartValues.h"
+#include "installer/setup/Hourglass.h"
 #include "installer/setup/PackingList.h"
 #include "installer/setup/StartupLine.h"
 #include "installer/setup/WorkBuffer.h"
@@ -16,21 +17,6 @@ constexpr int toField = 1003;
 constexpr int startupBox = 1007;
 constexpr int helpButton = 106;
 constexpr int statusText = 101;
-
-// Restores the mouse and the cursor that a long operation took, however it ends.
-class Hourglass {
- public:
-  explicit Hourglass(HWND window) : previous_(SetCursor(LoadCursor(0, IDC_WAIT))) { SetCapture(window); }
-  ~Hourglass() {
-    ReleaseCapture();
-    SetCursor(previous_);
-  }
-  Hourglass(const Hourglass&) = delete;
-  Hourglass& operator=(const Hourglass&) = delete;
-
- private:
-  HCURSOR previous_;
-};
 
 }  // namespace
 
