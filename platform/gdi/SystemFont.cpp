@@ -2,11 +2,13 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "platform/kernel/CodePage.h"
 
@@ -76,26 +78,55 @@ double averageOfLetters(const FontFace& face) {
   return sum / count;
 }
 
+// How far the letters of the face at a size are from averaging the target width.
+double letterError(const FontInfo& info, double size, bool pixelAligned, double target) {
+  FontFace probe;
+  probe.scaled = makeScaledFont(info, size, pixelAligned);
+  fillGlyphs(probe, pixelAligned, true);
+  cairo_scaled_font_destroy(probe.scaled);
+  return std::fabs(averageOfLetters(probe) - target);
+}
+
+// The smallest size in quarter pixels (from 1.1 to 1.9 times the target) whose letters come
+// closest to averaging the target width. The letters' average grows with the size, so the size
+// is computed from one measurement and the best found among its neighbours, walking on only
+// while that comes closer: a handful of sizes rendered instead of all thirty-odd.
+double sizeForAverageWidth(const FontInfo& info, double target, bool pixelAligned) {
+  std::vector<double> sizes;
+  for (double size = target * 1.1; size <= target * 1.9; size += 0.25) sizes.push_back(size);
+  if (sizes.empty()) return target * 1.45;
+  const int steps = static_cast<int>(sizes.size()) - 1;
+  std::map<int, double> errors;
+  auto error = [&](int step) {
+    auto known = errors.find(step);
+    if (known != errors.end()) return known->second;
+    return errors[step] = letterError(info, sizes[static_cast<size_t>(step)], pixelAligned, target);
+  };
+  // One measurement at the usual ratio of size to width gives the face's own ratio.
+  const double usual = target * 1.45;
+  FontFace probe;
+  probe.scaled = makeScaledFont(info, usual, pixelAligned);
+  fillGlyphs(probe, pixelAligned, true);
+  cairo_scaled_font_destroy(probe.scaled);
+  const double average = averageOfLetters(probe);
+  const double estimate = average > 0 ? usual * target / average : usual;
+  int step = std::clamp(static_cast<int>(std::lround((estimate - sizes[0]) / 0.25)), 0, steps);
+  // Downwards while no worse (of sizes equally close the smallest wins); then upwards across
+  // sizes equally close (rounded advances make steps of them) to the next that is closer.
+  while (step > 0 && error(step - 1) <= error(step) + 1e-9) --step;
+  for (;;) {
+    int next = step + 1;
+    while (next <= steps && std::fabs(error(next) - error(step)) <= 1e-9) ++next;
+    if (next > steps || error(next) >= error(step)) break;
+    step = next;
+  }
+  return sizes[static_cast<size_t>(step)];
+}
+
 std::unique_ptr<FontFace> buildFace(const FontInfo& info, int dotsPerInch, bool pixelAligned) {
   auto face = std::make_unique<FontFace>();
   double target = info.averageWidth * dotsPerInch / 96.0;
-  // The size whose letters average the target width, searched in quarter pixels around the
-  // usual ratio of width to size.
-  double best = target * 1.45;
-  double bestError = 1e9;
-  // Only the letters are measured while searching: every glyph of the face for each of the
-  // thirty-odd sizes was most of the program's start.
-  for (double size = target * 1.1; size <= target * 1.9; size += 0.25) {
-    face->scaled = makeScaledFont(info, size, pixelAligned);
-    fillGlyphs(*face, pixelAligned, true);
-    double error = std::fabs(averageOfLetters(*face) - target);
-    cairo_scaled_font_destroy(face->scaled);
-    face->scaled = nullptr;
-    if (error < bestError - 1e-9) {
-      bestError = error;
-      best = size;
-    }
-  }
+  const double best = sizeForAverageWidth(info, target, pixelAligned);
   face->scaled = makeScaledFont(info, best, pixelAligned);
   fillGlyphs(*face, pixelAligned);
   face->height = static_cast<int>(std::lround(info.height * dotsPerInch / 96.0));

@@ -196,11 +196,24 @@ std::string sumoraRoot() {
 }
 
 std::string windowsDirectoryPath() {
-  std::string driveC = joinPath(sumoraRoot(), "drive_c");
+  // Every DOS name on C: asks for this folder. Once made for a root it is only checked to be
+  // there still: making the whole chain again and searching drive_c for every path was the
+  // most of a start's system calls.
+  static std::string madeForRoot;
+  static std::string made;
+  const std::string root = sumoraRoot();
+  struct stat info;
+  if (!made.empty() && root == madeForRoot && stat(made.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    return made;
+  }
+  std::string driveC = joinPath(root, "drive_c");
   if (!makeDirectories(driveC)) return "";
   std::string existing = findEntry(driveC, "WINDOWS");
   std::string path = joinPath(driveC, existing.empty() ? "WINDOWS" : existing);
-  return makeDirectories(path) ? path : "";
+  if (!makeDirectories(path)) return "";
+  madeForRoot = root;
+  made = path;
+  return path;
 }
 
 bool setCurrentDosDirectory(std::string_view dosName) {

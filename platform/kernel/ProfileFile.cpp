@@ -17,6 +17,7 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/kernel/AtomicFile.h"
 #include "platform/kernel/CodePage.h"
 #include "platform/kernel/DosPath.h"
 #include "windows.h"
@@ -241,15 +242,17 @@ void localeSeparators(std::string* decimal, std::string* thousands) {
 }
 
 // Puts a complete file at path unless one is there: two programs starting at once never
-// overwrite a win.ini that the first of them already wrote, or changed.
+// overwrite a win.ini that the first of them already wrote, or changed. The file appears whole
+// or not at all; it is not flushed to the disk first (that cost a first start up to tens of
+// milliseconds before its window): a crash that loses its content leaves it empty, and an empty
+// win.ini is made again (ensureWinIni), which loses nothing, since it held only the defaults.
 bool createOnce(const std::string& path, const std::string& bytes) {
   if (path.empty()) return false;
   std::string temporary = path + ".new-XXXXXX";
   int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return false;
   fchmod(fd, 0644);
-  bool written =
-      write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && fsync(fd) == 0;
+  bool written = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
   written = close(fd) == 0 && written;
   bool placed = written && (link(temporary.c_str(), path.c_str()) == 0 || errno == EEXIST);
   unlink(temporary.c_str());
@@ -260,14 +263,20 @@ bool createOnce(const std::string& path, const std::string& bytes) {
 
 bool ensureWinIni() {
   const char* winIni = "C:\\WINDOWS\\win.ini";
-  if (DosExists(winIni)) return true;
+  const std::string path = dosToLinuxPath(winIni);
+  struct stat info;
+  const bool exists = DosExists(winIni);
+  // Every write replaces the file whole, so only a crash before the first start's default
+  // reached the disk leaves it empty.
+  const bool lost = exists && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0;
+  if (exists && !lost) return true;
   std::string decimal, thousands;
   localeSeparators(&decimal, &thousands);
   ProfileFile file;
   file.setValue("windows", "device", "PDF,PDF,C:\\WINDOWS\\PRINT.PDF");
   file.setValue("Intl", "sDecimal", decimal);
   file.setValue("Intl", "sThousand", thousands);
-  return createOnce(dosToLinuxPath(winIni), file.bytes());
+  return lost ? replaceFileAtomically(path, file.bytes(), 0644) : createOnce(path, file.bytes());
 }
 
 }  // namespace platform

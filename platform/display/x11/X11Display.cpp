@@ -40,6 +40,10 @@ int ignoreProtocolError(::Display*, XErrorEvent*) {
   return 0;
 }
 
+constexpr long kTopLevelEvents = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                                 PointerMotionMask | ExposureMask | StructureNotifyMask | FocusChangeMask |
+                                 PropertyChangeMask;
+
 int noteLostConnection(::Display*) {
   return 0;
 }
@@ -63,7 +67,6 @@ X11Display::X11Display(::Display* connection) : x_(connection) {
   // Windows sends repeated key downs without ups while a key is held; X's auto-repeat sends
   // up-down pairs unless asked not to.
   XkbSetDetectableAutoRepeat(x_, True, nullptr);
-  openInputMethod();
   calibrateClock();
   detectWindowManager();
   dotsPerInch_ = readDotsPerInch();
@@ -79,7 +82,11 @@ X11Display::~X11Display() {
   XCloseDisplay(x_);
 }
 
+// Opened at the first key press, not at the start: Xlib reads and parses the compose table
+// (twice) when the input method opens, the largest single cost of a start, which a program that
+// is only looked at never needs.
 void X11Display::openInputMethod() {
+  inputMethodOpened_ = true;
   // Xlib picks the input method and its compose table by the C library's character locale,
   // which the programs never set (their own text is the code page). A UTF-8 locale is chosen
   // only for the opening, so dead keys and compose sequences work whatever the process locale.
@@ -97,6 +104,17 @@ void X11Display::openInputMethod() {
     if (inputMethod_) break;
   }
   std::setlocale(LC_CTYPE, previous.c_str());
+  for (auto& [handle, shown] : windows_) createInputContext(shown);
+}
+
+void X11Display::createInputContext(Shown& shown) {
+  if (!inputMethod_ || shown.inputContext || shown.info.kind == TopLevelKind::Popup) return;
+  shown.inputContext = XCreateIC(inputMethod_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
+                                 XNClientWindow, shown.xid, XNFocusWindow, shown.xid, nullptr);
+  if (!shown.inputContext) return;
+  long filtered = 0;
+  XGetICValues(shown.inputContext, XNFilterEvents, &filtered, nullptr);
+  XSelectInput(x_, shown.xid, kTopLevelEvents | filtered);
 }
 
 // The server stamps events with a clock of its own. One round trip at the start, whose answer
@@ -240,9 +258,7 @@ void X11Display::windowCreated(const TopLevelWindow& window) {
   // rectangles mean the same with and without a window manager.
   attributes.win_gravity = StaticGravity;
   attributes.override_redirect = window.kind == TopLevelKind::Popup ? True : False;
-  attributes.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                          PointerMotionMask | ExposureMask | StructureNotifyMask | FocusChangeMask |
-                          PropertyChangeMask;
+  attributes.event_mask = kTopLevelEvents;
   attributes.cursor = currentCursor_;
   unsigned long mask = CWBackPixmap | CWBitGravity | CWWinGravity | CWOverrideRedirect | CWEventMask |
                        (currentCursor_ ? CWCursor : 0);
@@ -291,15 +307,7 @@ void X11Display::windowCreated(const TopLevelWindow& window) {
   setTransientFor(shown);
   if (window.topmost) setAboveState(shown, true);
 
-  if (inputMethod_ && window.kind != TopLevelKind::Popup) {
-    shown.inputContext = XCreateIC(inputMethod_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
-                                   XNClientWindow, shown.xid, XNFocusWindow, shown.xid, nullptr);
-    if (shown.inputContext) {
-      long filtered = 0;
-      XGetICValues(shown.inputContext, XNFilterEvents, &filtered, nullptr);
-      XSelectInput(x_, shown.xid, attributes.event_mask | filtered);
-    }
-  }
+  createInputContext(shown);
 
   shown.target = cairo_xlib_surface_create(x_, shown.xid, DefaultVisual(x_, screen_), g.width, g.height);
   keepImageSize(shown);

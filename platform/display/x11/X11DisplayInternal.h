@@ -145,6 +145,7 @@ class X11Display final : public Display {
 
  private:
   void openInputMethod();
+  void createInputContext(Shown& shown);
   void calibrateClock();
   void detectWindowManager();
   int readDotsPerInch();
@@ -184,6 +185,7 @@ class X11Display final : public Display {
   ::Window root_ = 0;
   Atom atoms_[kAtomCount] = {};
   XIM inputMethod_ = nullptr;
+  bool inputMethodOpened_ = false;  // tried already, whether or not one could be had
   bool windowManager_ = false;      // some window manager runs
   bool ewmhWindowManager_ = false;  // and it speaks the freedesktop hints
   FrameMetrics metrics_;

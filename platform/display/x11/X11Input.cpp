@@ -58,6 +58,13 @@ bool X11Display::pumpEvents(DisplayEvents& events, int timeoutMs) {
 }
 
 void X11Display::dispatch(XEvent& event, DisplayEvents& events) {
+  if (event.type == KeyPress && !inputMethodOpened_) {
+    openInputMethod();
+    // The window that has this key has the focus, which came before its input context did.
+    if (Shown* focused = findX(event.xany.window); focused && focused->inputContext) {
+      XSetICFocus(focused->inputContext);
+    }
+  }
   // The input method sees every event first; a dead key or the middle of a compose sequence
   // stops here, and the composed character comes back as a key press of its own.
   if (XFilterEvent(&event, 0)) return;

@@ -231,4 +231,18 @@ TEST_F(Profile, ANewRootGetsAWinIniForTheLocaleAndThePdfPrinter) {
   EXPECT_EQ(readFile("drive_c/WINDOWS/win.ini").find("Sumora"), std::string::npos);
 }
 
+// The first start does not wait for the disk before its window: a crash that loses the default
+// win.ini leaves it empty, and the next start makes it again; a win.ini with content is kept.
+TEST_F(Profile, AnEmptyWinIniIsMadeAgainAndAFullOneKept) {
+  char buffer[160];
+  GetProfileString("windows", "device", "", buffer, sizeof buffer);
+  writeFile("drive_c/WINDOWS/win.ini", "");
+  GetProfileString("windows", "device", "", buffer, sizeof buffer);
+  EXPECT_STREQ(buffer, "PDF,PDF,C:\\WINDOWS\\PRINT.PDF");
+
+  ASSERT_TRUE(WriteProfileString("windows", "device", "Laser,cups,queue"));
+  GetProfileString("windows", "device", "", buffer, sizeof buffer);
+  EXPECT_STREQ(buffer, "Laser,cups,queue");
+}
+
 }  // namespace
