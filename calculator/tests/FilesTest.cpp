@@ -121,6 +121,22 @@ TEST_F(ProgramFilesTest, AnUnsavedTapeIsProtectedByTheExitStyle) {
   runExpecting("type 7+\nmenu File/Exit\ndump\n", 0);
 }
 
+TEST_F(ProgramFilesTest, AFullDiskFailsTheSaveAndEndsNothing) {
+  writeFile("drive_c/BIG.SR", "old");
+  // 70 lines need 1,133 bytes; the program may write no file beyond 1,000.
+  fileSizeLimit = 1000;
+  std::string lines;
+  for (int i = 0; i < 70; ++i) lines += "1+";
+  std::vector<Screen> screens = runExpecting("menu Configure/Syntax/Sumora\ntype " + lines +
+                                                 "\nmenu File/Save As...\ntype C:\\BIG.SR\nkey Enter\ndump\n",
+                                             1);
+  const Box overwrite{"File already exists -- overwrite?", "C:\\BIG.SR", MB_OKCANCEL | MB_ICONQUESTION};
+  const Box failed{"Could not write file!", "C:\\BIG.SR", MB_ICONEXCLAMATION};
+  EXPECT_EQ(screens[0].boxes, (std::vector<Box>{overwrite, failed}));
+  EXPECT_EQ(screens[0].tape.size(), 70u);
+  EXPECT_EQ(readFile("drive_c/BIG.SR"), "old");
+}
+
 TEST_F(ProgramFilesTest, SaveAsAsksBeforeOverwritingOnce) {
   writeFile("drive_c/THERE.SR", "x");
   std::vector<Screen> screens = runExpecting(

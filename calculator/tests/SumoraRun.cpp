@@ -4,12 +4,15 @@
 #include <ftw.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <fstream>
@@ -268,7 +271,6 @@ void SumoraRun::TearDown() {
 std::vector<Screen> SumoraRun::run(const std::string& script) {
   const std::string scriptFile = root + "/script.txt";
   std::ofstream(scriptFile, std::ios::binary) << script;
-  const std::string outFile = root + "/out.txt";
   const std::string errFile = root + "/err.txt";
   // Under the leak checker the font library's caches, which it keeps until the process ends,
   // are not the program's leaks.
@@ -292,23 +294,43 @@ std::vector<Screen> SumoraRun::run(const std::string& script) {
   for (std::string& line : environment) envp.push_back(line.data());
   envp.push_back(nullptr);
 
+  // The dumps come through a pipe, so that a file-size limit given to the program binds only
+  // the files it writes itself.
+  int dumps[2];
+  if (pipe2(dumps, O_CLOEXEC) != 0) return {};
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&files, dumps[1], 1);
   posix_spawn_file_actions_addopen(&files, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   std::string program = SUMORA_PROGRAM;
   char* argv[] = {program.data(), nullptr};
   pid_t child = 0;
   exitCode = -1;
+  // The child takes the limit with it when it is made; this process writes nothing meanwhile.
+  rlimit unlimited{};
+  getrlimit(RLIMIT_FSIZE, &unlimited);
+  rlimit limited = unlimited;
+  limited.rlim_cur = std::min(fileSizeLimit, unlimited.rlim_max);
+  setrlimit(RLIMIT_FSIZE, &limited);
   const int spawned = posix_spawn(&child, program.c_str(), &files, nullptr, argv, envp.data());
+  setrlimit(RLIMIT_FSIZE, &unlimited);
   posix_spawn_file_actions_destroy(&files);
+  close(dumps[1]);
+  std::string output;
+  char chunk[65536];
+  for (ssize_t got; (got = read(dumps[0], chunk, sizeof chunk)) != 0;) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    output.append(chunk, static_cast<size_t>(got));
+  }
+  close(dumps[0]);
   std::vector<Screen> screens;
   if (spawned != 0) return screens;
   int status = 0;
   waitpid(child, &status, 0);
   exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 
-  std::ifstream out(outFile, std::ios::binary);
+  std::istringstream out(output);
   for (std::string line; std::getline(out, line);) {
     if (line.empty() || line[0] != '{') continue;
     Json dump;

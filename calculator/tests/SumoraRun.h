@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <map>
 #include <string>
@@ -84,6 +85,8 @@ class SumoraRun : public testing::Test {
   bool exists(const std::string& relative) const;
 
   std::string root;
+  // The largest file the program may write (RLIMIT_FSIZE), as a full disk would have it.
+  rlim_t fileSizeLimit = RLIM_INFINITY;
   int exitCode = -1;
   std::string errors;
 };

@@ -234,13 +234,17 @@ TEST_F(FileObjectTest, WritingWithoutANameOrWithAnUnknownModeFails) {
   EXPECT_FALSE(std::filesystem::exists(linuxPath("WINDOWS/X.SR")));
 }
 
-TEST_F(FileObjectTest, AWriteThatCannotTakeTheOldFilesPlaceIsReportedByClose) {
+TEST_F(FileObjectTest, AFolderInTheFilesPlaceIsNeitherOpenedNorReplaced) {
   std::filesystem::create_directories(linuxPath("WINDOWS/DIR.SR"));
   file.setName("C:\\WINDOWS\\DIR.SR");
-  FILE* stream = file.open("wb", nullptr, 0, 1);
-  ASSERT_NE(stream, nullptr);
-  std::fputs("content", stream);
-  EXPECT_FALSE(file.close());
+  for (const char* mode : {"wb", "rb"}) {
+    EXPECT_EQ(file.open(mode, nullptr, 0, 1), nullptr) << mode;
+    EXPECT_TRUE(file.openFailed()) << mode;
+    EXPECT_STREQ(file.name(), "C:\\WINDOWS\\DIR.SR");
+  }
+  ASSERT_EQ(boxes().size(), 2u);
+  EXPECT_EQ(boxes()[1].text, "Could not open file!");
+  EXPECT_EQ(boxes()[1].caption, "C:\\WINDOWS\\DIR.SR");
   EXPECT_TRUE(std::filesystem::is_directory(linuxPath("WINDOWS/DIR.SR")));
 }
 

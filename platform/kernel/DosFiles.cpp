@@ -11,12 +11,12 @@
 #include <cstring>
 #include <string>
 
+#include "platform/kernel/AtomicFile.h"
 #include "platform/kernel/DosPath.h"
 #include "windows.h"
 
 struct DosReplacement {
-  std::string target;     // Linux path that the new content replaces
-  std::string temporary;  // Linux path of the new content, in the same folder
+  platform::FileReplacement file;
   FILE* stream = nullptr;
 };
 
@@ -30,43 +30,32 @@ bool resolve(LPCSTR dosName, platform::ResolvedName* out) {
   return platform::resolveDosName(dosName, out);
 }
 
-std::string folderOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Persists a rename: without this a crash right after it could bring back the old name.
-void syncFolder(const std::string& folder) {
-  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-}
-
-// Read without changing it: setting and restoring the mask would let another thread create a
-// file with no mask at all in between.
-mode_t currentUmask() {
-  if (FILE* status = fopen("/proc/self/status", "re")) {
-    char line[128];
-    unsigned mask;
-    while (fgets(line, sizeof line, status)) {
-      if (sscanf(line, "Umask: %o", &mask) == 1) {
-        fclose(status);
-        return static_cast<mode_t>(mask);
-      }
-    }
-    fclose(status);
-  }
-  return 022;
-}
-
 // DOS knows a program by its name alone; a file written under a name ending in ".exe" (the
 // installer's copy of the calculator) must be startable here too.
 bool namesProgram(const std::string& linuxPath) {
   size_t slash = linuxPath.rfind('/');
   std::string leaf = linuxPath.substr(slash == std::string::npos ? 0 : slash + 1);
   return leaf.size() > 4 && strcasecmp(leaf.c_str() + leaf.size() - 4, ".exe") == 0;
+}
+
+// The open() flags of a stdio mode; false (EINVAL) for a mode that is none.
+bool openFlags(const char* mode, int* flags) {
+  const bool update = strchr(mode, '+') != nullptr;
+  switch (mode[0]) {
+    case 'r':
+      *flags = update ? O_RDWR : O_RDONLY;
+      return true;
+    case 'w':
+      // Truncated only once it is known to be a regular file.
+      *flags = (update ? O_RDWR : O_WRONLY) | O_CREAT;
+      return true;
+    case 'a':
+      *flags = (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+      return true;
+    default:
+      errno = EINVAL;
+      return false;
+  }
 }
 
 }  // namespace
@@ -77,9 +66,38 @@ FILE* DosOpen(LPCSTR dosName, LPCSTR mode) {
     if (!mode) errno = EINVAL;
     return nullptr;
   }
-  FILE* file = fopen(resolved.linuxPath.c_str(), mode);
-  if (file && strpbrk(mode, "wa") && namesProgram(resolved.linuxPath))
-    fchmod(fileno(file), 0777 & ~currentUmask());
+  int flags = 0;
+  if (!openFlags(mode, &flags)) return nullptr;
+  // Without blocking, so that a FIFO or a device under the name cannot hold the program: only a
+  // regular file is opened.
+  const int fd = open(resolved.linuxPath.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  struct stat info;
+  const int refusal = fstat(fd, &info) != 0   ? errno
+                      : S_ISREG(info.st_mode) ? 0
+                      : S_ISDIR(info.st_mode) ? EISDIR
+                                              : EINVAL;
+  if (refusal) {
+    close(fd);
+    errno = refusal;
+    return nullptr;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (mode[0] == 'w' && ftruncate(fd, 0) != 0) {
+    const int failure = errno;
+    close(fd);
+    errno = failure;
+    return nullptr;
+  }
+  FILE* file = fdopen(fd, mode);
+  if (!file) {
+    const int failure = errno;
+    close(fd);
+    errno = failure;
+    return nullptr;
+  }
+  if (strpbrk(mode, "wa") && namesProgram(resolved.linuxPath))
+    fchmod(fd, 0777 & ~platform::fileCreationMask());
   return file;
 }
 
@@ -127,29 +145,15 @@ DosReplacement* DosBeginReplace(LPCSTR dosName) {
   platform::ResolvedName resolved;
   if (!resolve(dosName, &resolved)) return nullptr;
   auto* replacement = new DosReplacement;
-  replacement->target = resolved.linuxPath;
-  // Replace what a symbolic link points to, not the link.
-  char linked[PATH_MAX];
-  if (realpath(resolved.linuxPath.c_str(), linked)) replacement->target = linked;
-
-  std::string folder = folderOf(replacement->target);
-  std::string leaf = replacement->target.substr(replacement->target.rfind('/') + 1);
-  std::string pattern = (folder == "/" ? "" : folder) + "/." + leaf + ".XXXXXX";
-  int fd = mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) {
+  const unsigned fresh = namesProgram(resolved.linuxPath) ? 0777 : 0666;
+  if (!replacement->file.begin(resolved.linuxPath, fresh, true)) {
     delete replacement;
     return nullptr;
   }
-  replacement->temporary = pattern;
-  struct stat old;
-  mode_t fresh = (namesProgram(replacement->target) ? 0777 : 0666) & ~currentUmask();
-  mode_t mode = stat(replacement->target.c_str(), &old) == 0 ? (old.st_mode & 07777) : fresh;
-  fchmod(fd, mode);
-  replacement->stream = fdopen(fd, "wb");
+  replacement->stream = fdopen(replacement->file.descriptor(), "wb");
   if (!replacement->stream) {
-    int saved = errno;
-    close(fd);
-    unlink(replacement->temporary.c_str());
+    const int saved = errno;
+    close(replacement->file.descriptor());
     delete replacement;
     errno = saved;
     return nullptr;
@@ -172,23 +176,16 @@ BOOL DosCommitReplace(DosReplacement* replacement) {
   if (written && fflush(stream) != 0) written = false, saved = errno;
   if (written && fsync(fileno(stream)) != 0) written = false, saved = errno;
   if (fclose(stream) != 0 && written) written = false, saved = errno;
-  if (written && rename(replacement->temporary.c_str(), replacement->target.c_str()) != 0)
-    written = false, saved = errno;
-  if (written) {
-    syncFolder(folderOf(replacement->target));
-  } else {
-    unlink(replacement->temporary.c_str());
-  }
-  delete replacement;
+  if (written && !replacement->file.commit()) written = false, saved = errno;
+  delete replacement;  // drops the new content unless it was put in place
   if (!written) errno = saved;
   return written ? TRUE : FALSE;
 }
 
 void DosAbandonReplace(DosReplacement* replacement) {
   if (!replacement) return;
-  int saved = errno;
+  const int saved = errno;
   fclose(replacement->stream);
-  unlink(replacement->temporary.c_str());
   delete replacement;
   errno = saved;
 }

@@ -86,11 +86,22 @@ std::string findEntry(const std::string& dir, std::string_view component) {
     while (dirent* entry = readdir(stream)) {
       std::string name = entry->d_name;
       if (name == "." || name == "..") continue;
-      if (sameTextIgnoringCase(utf8ToAnsi(name), component) && (found.empty() || name < found)) found = name;
+      // A name the code page cannot spell (bytes that are no UTF-8, characters it lacks) would
+      // come back with '?' in their place and so match names it is not: only its Linux path
+      // reaches it.
+      std::string spelled = utf8ToAnsi(name);
+      if (ansiToUtf8(spelled) != name) continue;
+      if (sameTextIgnoringCase(spelled, component) && (found.empty() || name < found)) found = name;
     }
     closedir(stream);
   }
   return found;
+}
+
+// DOS refuses to create a name with wildcards or trailing blanks; here they would make files that
+// no DOS name can reach again.
+bool creatable(std::string_view name) {
+  return name.find_first_of("*?") == std::string_view::npos && name.back() != ' ';
 }
 
 bool endsWithExe(std::string_view name) {
@@ -296,6 +307,10 @@ bool resolveDosName(std::string_view name, ResolvedName* out) {
       if (!bare.empty() && isRegularFile(joinPath(path, bare))) entry = bare;
     }
     if (entry.empty()) {
+      if (!creatable(part)) {
+        errno = EINVAL;
+        return false;
+      }
       present = false;
       entry = ansiToUtf8(part);
     }

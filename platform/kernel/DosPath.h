@@ -40,9 +40,11 @@ std::string currentDosDirectory();
 // Resolves a DOS name given in the code page: both separators, an optional drive, names
 // relative to the DOS current directory (see above),
 // '.' and '..' that never climb above a drive's top. Existing names are found without regard
-// to case; missing ones are taken as given. A last name ending in ".exe" that does not exist
-// resolves to the same name without the extension when only that exists, as the programs
-// know themselves by their DOS names. A name starting with '/' is a Linux path. False (errno
+// to case; names on disk that the code page cannot spell are never found this way. Missing
+// ones are taken as given, unless DOS could not create them ('*', '?', a trailing blank:
+// false, errno EINVAL). A last name ending in ".exe" that does not exist resolves to the same
+// name without the extension when only that exists, as the programs know themselves by their
+// DOS names. A name starting with '/' is a Linux path, taken byte for byte. False (errno
 // ENOENT) for an empty name or a drive that is not mapped.
 bool resolveDosName(std::string_view dosName, ResolvedName* out);
 // The Linux path of a DOS name; empty when it cannot be mapped.

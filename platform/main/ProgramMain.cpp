@@ -1,5 +1,6 @@
 // The process entry of every program: prepares the user's root, chooses the display and hands
 // over to the program's WinMain. The program's own command line is passed on, never read here.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -61,6 +62,9 @@ int runService(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file-size limit must make a write fail, as a full disk does, so that the program reports
+  // it and keeps the old file; the default would end the program in the middle of a save.
+  signal(SIGXFSZ, SIG_IGN);
   // A platform service started as this program (by the platform's flag in the environment,
   // never by the command line) runs instead of the program, before any display is opened.
   if (const char* service = std::getenv("SUMORA_SERVICE"); service && *service) return runService(service);

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <csignal>
-
-#include <sys/stat.h>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "calculator/tape/tests/TapeFixture.h"
@@ -45,6 +48,18 @@ class TapeFileTest : public TapeFixture {
     for (const auto& entry : std::filesystem::directory_iterator(linuxPath("WINDOWS")))
       found += entry.path().filename().string().find(fragment) != std::string::npos;
     return found;
+  }
+  // Runs body with writes limited to a few bytes, as on a full disk (which binds root too).
+  static void onAFullDisk(rlim_t bytes, const std::function<void()>& body) {
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = bytes;
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    body();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
   }
   // Opens the named file through the Open command's dialog.
   void openThroughDialog(const char* name) {
@@ -273,38 +288,98 @@ TEST_F(TapeFileTest, SaveAsCancelledKeepsTheOldName) {
   EXPECT_FALSE(std::filesystem::exists(linuxPath("WINDOWS/NEWNAME.SR")));
 }
 
-TEST_F(TapeFileTest, AFailedWriteIsReportedAndTheOldFileStaysWhole) {
-  // A directory in the file's place: the new content is written beside it but cannot take its place.
-  std::filesystem::create_directories(linuxPath("WINDOWS/BUSY.SR"));
-  tape->file().setName("C:\\WINDOWS\\BUSY.SR");
+// What lies under the name is no regular file: a save never puts a file in its place, and an open
+// never waits on it.
+struct NoRegularFile {
+  const char* name;
+  std::function<bool(const std::string&)> make;
+  mode_t type;
+};
+
+std::vector<NoRegularFile> noRegularFiles() {
+  std::vector<NoRegularFile> kinds = {
+      {"DIR.SR", [](const std::string& path) { return std::filesystem::create_directory(path); }, S_IFDIR},
+      {"FIFO.SR", [](const std::string& path) { return mkfifo(path.c_str(), 0666) == 0; }, S_IFIFO},
+      {"SOCKET.SR",
+       [](const std::string& path) {
+         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+         const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+         close(fd);
+         return bound;
+       },
+       S_IFSOCK},
+  };
+  // A device node of its own (the null device's numbers), made where only root can.
+  if (geteuid() == 0)
+    kinds.push_back(
+        {"DEVICE.SR",
+         [](const std::string& path) { return mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; },
+         S_IFCHR});
+  return kinds;
+}
+
+TEST_F(TapeFileTest, WhatIsNoRegularFileIsRefusedAndStaysAsItWas) {
+  std::filesystem::create_directories(linuxPath("WINDOWS"));
   add(1, '+');
-  display->queueMessageBoxAnswer(IDOK);  // "File already exists -- overwrite?"
-  EXPECT_EQ(tape->save(), -1);
-  ASSERT_EQ(boxTexts(),
-            (std::vector<std::string>{"File already exists -- overwrite?", "Could not write file!"}));
-  EXPECT_EQ(display->messageBoxes()[1].caption, "C:\\WINDOWS\\BUSY.SR");
-  EXPECT_EQ(display->messageBoxes()[1].style, static_cast<UINT>(MB_ICONEXCLAMATION));
-  EXPECT_TRUE(std::filesystem::is_directory(linuxPath("WINDOWS/BUSY.SR")));
-  EXPECT_TRUE(tape->file().modified());
+  for (const NoRegularFile& kind : noRegularFiles()) {
+    SCOPED_TRACE(kind.name);
+    const std::string path = linuxPath(std::string("WINDOWS/") + kind.name);
+    ASSERT_TRUE(kind.make(path));
+    const std::string dosName = std::string("C:\\WINDOWS\\") + kind.name;
+
+    tape->file().setName(dosName.c_str());
+    display->clearMessageBoxes();
+    display->queueMessageBoxAnswer(IDOK);  // "File already exists -- overwrite?"
+    EXPECT_EQ(tape->save(), -1);
+    ASSERT_EQ(boxTexts(),
+              (std::vector<std::string>{"File already exists -- overwrite?", "Could not open file!"}));
+    EXPECT_EQ(display->messageBoxes()[1].caption, dosName);
+    EXPECT_EQ(display->messageBoxes()[1].style, static_cast<UINT>(MB_ICONEXCLAMATION));
+
+    display->clearMessageBoxes();
+    openThroughDialog(dosName.c_str());
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Could not open file!"});
+
+    struct stat info {};
+    ASSERT_EQ(lstat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & S_IFMT, kind.type);
+    EXPECT_EQ(tape->lines().count(), 1);
+    EXPECT_TRUE(tape->file().modified());
+    EXPECT_EQ(entriesNamedLike(kind.name), 1u) << "no temporary file is left behind";
+  }
   EXPECT_EQ(lastTape(), "(none)");
-  EXPECT_EQ(entriesNamedLike("BUSY.SR"), 1u) << "no temporary file is left behind";
+}
+
+TEST_F(TapeFileTest, ATapeBehindASymbolicLinkIsSavedThroughIt) {
+  std::filesystem::create_directories(linuxPath("WINDOWS"));
+  writeFile(root + "/kept/REAL.SR", {'o', 'l', 'd'});
+  std::filesystem::create_symlink(root + "/kept/REAL.SR", linuxPath("WINDOWS/LINKED.SR"));
+  std::filesystem::create_symlink("../../kept/NEW.SR", linuxPath("WINDOWS/DANGLING.SR"));
+  add(7, '+');
+  for (const char* name : {"C:\\WINDOWS\\LINKED.SR", "C:\\WINDOWS\\DANGLING.SR"}) {
+    tape->file().setName(name);
+    display->queueMessageBoxAnswer(IDOK);
+    EXPECT_EQ(tape->save(), 1) << name;
+  }
+  const Bytes saved = file21(1, {entry21(241, 241, 7, '+', ' ', '+')});
+  EXPECT_EQ(readFile(root + "/kept/REAL.SR"), saved);
+  EXPECT_EQ(readFile(root + "/kept/NEW.SR"), saved);
+  EXPECT_TRUE(std::filesystem::is_symlink(linuxPath("WINDOWS/LINKED.SR")));
+  EXPECT_TRUE(std::filesystem::is_symlink(linuxPath("WINDOWS/DANGLING.SR")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root + "/kept"), {}), 2);
 }
 
 TEST_F(TapeFileTest, AWriteThatFailsPartWayIsReportedAndTheOldFileStaysWhole) {
   writeFile(linuxPath("WINDOWS/FULL.SR"), {'o', 'l', 'd'});
   tape->file().setName("C:\\WINDOWS\\FULL.SR");
   for (int i = 0; i < 150; ++i) add(i, '+');
-  // A file size limit stands in for a full disk: the write stops after 100 bytes.
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 100;
-  auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  // The write stops after 100 bytes.
   display->queueMessageBoxAnswer(IDOK);
-  const int16_t result = tape->save();
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previousHandler);
+  int16_t result = 0;
+  onAFullDisk(100, [&] { result = tape->save(); });
   EXPECT_EQ(result, -1);
   EXPECT_EQ(boxTexts(),
             (std::vector<std::string>{"File already exists -- overwrite?", "Could not write file!"}));
@@ -370,8 +445,6 @@ TEST_F(TapeFileTest, TheExitStyleDecidesWhatHappensToAnUnsavedTape) {
 }
 
 TEST_F(TapeFileTest, ASaveThatFailsOnTheUsersBehalfKeepsTheTape) {
-  // A directory in the file's place makes every write fail.
-  std::filesystem::create_directories(linuxPath("WINDOWS/BUSY.SR"));
   struct Case {
     int16_t exitStyle;
     std::vector<int> answers;  // to the save question, then to the overwrite question
@@ -379,12 +452,14 @@ TEST_F(TapeFileTest, ASaveThatFailsOnTheUsersBehalfKeepsTheTape) {
   const Case cases[] = {{Tape::SaveTape, {IDOK}}, {Tape::AskAboutSaving, {IDYES, IDOK}}};
   for (const Case& c : cases) {
     tape->clear();
-    tape->file().setName("C:\\WINDOWS\\BUSY.SR");
+    tape->file().setName("C:\\WINDOWS\\FULL.SR");
     add(1, '+');
     tape->setExitStyle(c.exitStyle);
     display->clearMessageBoxes();
     for (int answer : c.answers) display->queueMessageBoxAnswer(answer);
-    EXPECT_EQ(tape->queryDiscard(), 0) << c.exitStyle;
+    int16_t discard = -1;
+    onAFullDisk(4, [&] { discard = tape->queryDiscard(); });
+    EXPECT_EQ(discard, 0) << c.exitStyle;
     EXPECT_EQ(boxTexts().back(), "Could not write file!") << c.exitStyle;
     EXPECT_EQ(tape->lines().count(), 1) << c.exitStyle;
     EXPECT_TRUE(tape->file().modified()) << c.exitStyle;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/display/script/WindowDump.h"
+#include "platform/kernel/AtomicFile.h"
 #include "platform/user/WindowSystem.h"
 
 namespace platform {
@@ -220,13 +221,15 @@ bool HeadlessDisplay::saveScreenshot(HWND window, const std::string& path) const
     if (!picture) return false;
     cairo_surface_reference(picture);
   }
-  // Written beside the target and renamed, so a reader never sees half a picture.
-  std::string partial = path + ".partial";
-  bool saved = cairo_surface_write_to_png(picture, partial.c_str()) == CAIRO_STATUS_SUCCESS;
+  // Put in place whole, and only over a regular file: a reader never sees half a picture.
+  std::string png;
+  const cairo_write_func_t append = [](void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+  };
+  bool saved = cairo_surface_write_to_png_stream(picture, append, &png) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(picture);
-  if (saved) saved = std::rename(partial.c_str(), path.c_str()) == 0;
-  if (!saved) std::remove(partial.c_str());
-  return saved;
+  return saved && replaceFileAtomically(path, png);
 }
 
 HeadlessDisplay& installFreshHeadlessDisplay(int dotsPerInch) {

@@ -1,9 +1,15 @@
 #include "platform/kernel/DosPath.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 
 #include "TempRoot.h"
 #include "windows.h"
@@ -188,6 +194,72 @@ TEST_F(DosNamespace, FileOperationsWorkOnDosNames) {
   EXPECT_EQ(DosOpen("Q:\\x", "r"), nullptr);
 }
 
+TEST_F(DosNamespace, OpensOnlyRegularFilesAndNeverWaitsOnAFifo) {
+  ASSERT_EQ(mkfifo(at("drive_c/Sumora/pipe.sr").c_str(), 0666), 0);
+  // Opening a FIFO that no one writes to would wait for ever; a folder is no file either.
+  for (const char* mode : {"rb", "r+", "wb", "a"}) {
+    errno = 0;
+    EXPECT_EQ(DosOpen("C:\\Sumora\\PIPE.SR", mode), nullptr) << mode;
+    EXPECT_NE(errno, 0) << mode;
+    EXPECT_EQ(DosOpen("C:\\Sumora", mode), nullptr) << mode;
+  }
+  struct stat info {};
+  ASSERT_EQ(lstat(at("drive_c/Sumora/pipe.sr").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+
+  // A regular file opens in every mode, truncated only by "w".
+  writeFile("drive_c/Sumora/data.txt", "kept");
+  FILE* appended = DosOpen("C:\\Sumora\\DATA.TXT", "a");
+  ASSERT_NE(appended, nullptr);
+  fputs("+more", appended);
+  fclose(appended);
+  EXPECT_EQ(readFile("drive_c/Sumora/data.txt"), "kept+more");
+  FILE* read = DosOpen("C:\\Sumora\\DATA.TXT", "rb");
+  ASSERT_NE(read, nullptr);
+  char text[16] = "";
+  EXPECT_EQ(fread(text, 1, sizeof text, read), 9u);
+  fclose(read);
+  FILE* truncated = DosOpen("C:\\Sumora\\DATA.TXT", "w");
+  ASSERT_NE(truncated, nullptr);
+  fclose(truncated);
+  EXPECT_EQ(readFile("drive_c/Sumora/data.txt"), "");
+}
+
+TEST_F(DosNamespace, NamesTheCodePageCannotSpellAreReachedOnlyByTheirLinuxPath) {
+  writeFile("floppy/a\xFF.sr", "not UTF-8");                    // an invalid byte, shown as '?'
+  writeFile("floppy/\xE6\x97\xA5.sr", "not in the code page");  // a CJK character, shown as '?'
+  for (const char* name : {"A:\\A?.SR", "A:\\?.SR", "a:\\a?.sr"}) {
+    SCOPED_TRACE(name);
+    platform::ResolvedName resolved;
+    EXPECT_FALSE(platform::resolveDosName(name, &resolved));
+    EXPECT_FALSE(DosExists(name));
+    EXPECT_EQ(DosOpen(name, "wb"), nullptr);
+    EXPECT_EQ(DosBeginReplace(name), nullptr);
+  }
+  EXPECT_EQ(readFile("floppy/a\xFF.sr"), "not UTF-8");
+  EXPECT_EQ(readFile("floppy/\xE6\x97\xA5.sr"), "not in the code page");
+  // A name the code page spells is still found without regard to case.
+  EXPECT_TRUE(DosExists("A:\\CAF\xC9.TXT"));
+}
+
+TEST_F(DosNamespace, NamesDosCouldNotCreateAreRefused) {
+  for (const char* name :
+       {"C:\\Sumora\\TAPE ", "C:\\Sumora\\*.SR", "C:\\Sumora\\T?PE.SR", "C:\\New \\TAPE.SR"}) {
+    SCOPED_TRACE(name);
+    errno = 0;
+    EXPECT_EQ(DosBeginReplace(name), nullptr);
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_EQ(DosOpen(name, "w"), nullptr);
+    EXPECT_NE(DosMakeDirectory(name), 0);
+  }
+  EXPECT_EQ(entriesOf("drive_c/Sumora"), 1);
+  EXPECT_EQ(entriesOf("drive_c"), 2);
+  // Blanks inside a name are as good as any other character.
+  FILE* file = DosOpen("C:\\Sumora\\New Tape.SR", "w");
+  ASSERT_NE(file, nullptr);
+  fclose(file);
+}
+
 TEST_F(DosNamespace, OpenFileTestsForExistingFiles) {
   OFSTRUCT info;
   EXPECT_NE(OpenFile("c:\\sumora\\TAPE.SR", &info, OF_EXIST), HFILE_ERROR);
@@ -257,6 +329,66 @@ TEST_F(Replacement, AFailedWriteLeavesTheOldFileWhole) {
 
   // A folder that does not exist gives no replacement at all.
   EXPECT_EQ(DosBeginReplace("C:\\NoSuch\\data.txt"), nullptr);
+}
+
+TEST_F(Replacement, NothingButARegularFileIsReplaced) {
+  makeFolder("drive_c/Sumora/folder.txt");
+  ASSERT_EQ(mkfifo(at("drive_c/Sumora/pipe.txt").c_str(), 0666), 0);
+  for (const char* name : {"C:\\Sumora\\folder.txt", "C:\\Sumora\\pipe.txt"}) {
+    errno = 0;
+    EXPECT_EQ(DosBeginReplace(name), nullptr) << name;
+    EXPECT_NE(errno, 0) << name;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(at("drive_c/Sumora/folder.txt")));
+  EXPECT_TRUE(std::filesystem::is_fifo(at("drive_c/Sumora/pipe.txt")));
+  EXPECT_EQ(entriesOf("drive_c/Sumora"), 3);
+
+  // Through a symbolic link, also one whose file is not there yet, the file is replaced.
+  writeFile("floppy/real.txt", "old");
+  std::filesystem::create_symlink(at("floppy/real.txt"), at("drive_c/Sumora/link.txt"));
+  std::filesystem::create_symlink("../../floppy/later.txt", at("drive_c/Sumora/later.txt"));
+  for (const char* name : {"C:\\Sumora\\link.txt", "C:\\Sumora\\later.txt"}) {
+    DosReplacement* replacement = DosBeginReplace(name);
+    ASSERT_NE(replacement, nullptr) << name;
+    fputs("new", DosReplacementStream(replacement));
+    EXPECT_TRUE(DosCommitReplace(replacement)) << name;
+  }
+  EXPECT_EQ(readFile("floppy/real.txt"), "new");
+  EXPECT_EQ(readFile("floppy/later.txt"), "new");
+  EXPECT_TRUE(std::filesystem::is_symlink(at("drive_c/Sumora/link.txt")));
+  EXPECT_TRUE(std::filesystem::is_symlink(at("drive_c/Sumora/later.txt")));
+}
+
+TEST_F(Replacement, TemporaryFilesOfDeadWritersGoWithTheNextWriteAndNothingElse) {
+  writeFile("drive_c/Sumora/data.txt", "old");
+  const char* stale = "drive_c/Sumora/.data.txt.AbC123";
+  const char* others[] = {
+      "drive_c/Sumora/.data.txt.AbC12",    // not the pattern
+      "drive_c/Sumora/.data.txt.AbC1234",  // not the pattern
+      "drive_c/Sumora/data.txt.AbC123",    // not the pattern
+      "drive_c/Sumora/.other.txt.AbC123",  // another file's
+      "drive_c/Sumora/.data.txt.Locked",   // its writer lives: it holds the lock
+      "drive_c/Sumora/.data.txt.Young1",   // younger than this process: perhaps not locked yet
+  };
+  const timespec anHourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+  writeFile(stale, "half a fi");
+  utimensat(AT_FDCWD, at(stale).c_str(), anHourAgo, 0);
+  for (const char* other : others) {
+    writeFile(other, "someone else's");
+    if (std::strstr(other, "Young") == nullptr) utimensat(AT_FDCWD, at(other).c_str(), anHourAgo, 0);
+  }
+  const int held = open(at("drive_c/Sumora/.data.txt.Locked").c_str(), O_RDONLY);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+  DosReplacement* replacement = DosBeginReplace("C:\\Sumora\\data.txt");
+  ASSERT_NE(replacement, nullptr);
+  fputs("new", DosReplacementStream(replacement));
+  EXPECT_TRUE(DosCommitReplace(replacement));
+  close(held);
+
+  EXPECT_EQ(readFile("drive_c/Sumora/data.txt"), "new");
+  EXPECT_FALSE(exists(stale));
+  for (const char* other : others) EXPECT_EQ(readFile(other), "someone else's") << other;
 }
 
 }  // namespace
