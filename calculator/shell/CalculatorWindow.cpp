@@ -223,7 +223,7 @@ LRESULT CalculatorWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lPar
       updatePasteItems();
       break;
     case WM_CLOSE:
-      if (tape_.queryDiscard()) DestroyWindow(window);
+      if (tape_.queryDiscard(true)) DestroyWindow(window);
       return 0;
     case WM_WININICHANGE: {
       const char* section = reinterpret_cast<const char*>(lParam);

@@ -56,9 +56,11 @@ class Tape : public Component {
 
   // Tape files: the File menu commands 11 to 16.
   void fileCommand(int16_t command);
-  // 1 when the tape may be discarded, 0 when the user cancelled.
-  int16_t queryDiscard();
+  // 1 when the tape may be discarded, 0 when the user cancelled. closing: the program is to end
+  // (WM_CLOSE), so a save on the user's behalf that failed asks whether to end without it.
+  int16_t queryDiscard(bool closing = false);
   int16_t askToSave();
+  int16_t askToExitUnsaved();
   void load();
   // 1 when the tape was written whole; 0 when the user cancelled (no name, or no overwrite);
   // -1 when the file could not be opened or written (reported; an old file stays whole).

@@ -117,13 +117,15 @@ void Tape::fileCommand(int16_t command) {
   }
 }
 
-int16_t Tape::queryDiscard() {
+int16_t Tape::queryDiscard(bool closing) {
   if (!file_.modified()) return 1;
   switch (exitStyle_) {
     case SaveTape:
       // A cancelled save lets the tape go, as the user chose; a failed one keeps it, since
-      // the lines would otherwise be lost right after the error was shown.
-      return save() < 0 ? 0 : 1;
+      // the lines would otherwise be lost right after the error was shown. Closing asks, or a
+      // disk that refuses every save would keep the program open for ever.
+      if (save() >= 0) return 1;
+      return closing ? askToExitUnsaved() : 0;
     case AskAboutSaving:
       return askToSave();
     default:
@@ -140,6 +142,12 @@ int16_t Tape::askToSave() {
   // name dialog was cancelled.
   if (answer == IDYES && save() <= 0) return 0;
   return 1;
+}
+
+int16_t Tape::askToExitUnsaved() {
+  const int answer = MessageBox(shell::mainWindow, "Do you want to exit without saving the current tape?",
+                                "Confirmation", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+  return answer == IDYES ? 1 : 0;
 }
 
 int16_t Tape::save() {

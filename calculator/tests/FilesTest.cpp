@@ -137,6 +137,34 @@ TEST_F(ProgramFilesTest, AFullDiskFailsTheSaveAndEndsNothing) {
   EXPECT_EQ(readFile("drive_c/BIG.SR"), "old");
 }
 
+TEST_F(ProgramFilesTest, ClosingWhenTheSaveFailsAsksWhetherToExitWithoutIt) {
+  // Exit Style 0 saves on closing; a folder where the tape would go makes every save fail.
+  settings("Exit Style=0\r\n");
+  writeFile("drive_c/BUSY.SR/inside", "");
+  const Box overwrite{"File already exists -- overwrite?", "C:\\BUSY.SR", MB_OKCANCEL | MB_ICONQUESTION};
+  const Box notOpened{"Could not open file!", "C:\\BUSY.SR", MB_ICONEXCLAMATION};
+  const Box exitUnsaved{"Do you want to exit without saving the current tape?", "Confirmation",
+                        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2};
+  const std::string closeAndAnswer = "menu File/Exit\ntype C:\\BUSY.SR\nanswer OK\nanswer OK\nanswer ";
+  // No keeps the program and its tape; Yes ends it without the tape.
+  std::vector<Screen> screens = runExpecting(
+      "type 6+\n" + closeAndAnswer + "No\nkey Enter\ndump\n" + closeAndAnswer + "Yes\nkey Enter\ndump\n", 1);
+  EXPECT_EQ(screens[0].boxes, (std::vector<Box>{overwrite, notOpened, exitUnsaved}));
+  EXPECT_EQ(screens[0].tape, std::vector<std::string>{"6 +"});
+  EXPECT_TRUE(screens[0].dialogs.empty());
+  EXPECT_TRUE(exists("drive_c/BUSY.SR/inside"));
+}
+
+TEST_F(ProgramFilesTest, AScriptWithARefusedLineFailsTheRun) {
+  for (const char* line : {"menu File/Nothing", "click #4242", "frobnicate"}) {
+    run(std::string("type 1+\n") + line + "\ntype 2=\ndump\n");
+    EXPECT_EQ(exitCode, 2) << line;
+    EXPECT_NE(errors, "") << line;
+  }
+  run("type 1+2=\ndump\n");
+  EXPECT_EQ(exitCode, 0);
+}
+
 TEST_F(ProgramFilesTest, SaveAsAsksBeforeOverwritingOnce) {
   writeFile("drive_c/THERE.SR", "x");
   std::vector<Screen> screens = runExpecting(

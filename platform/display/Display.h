@@ -98,6 +98,10 @@ class Display {
   virtual bool answerMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style, int* answer) {
     return false;
   }
+
+  // What the process is to exit with, given what the program returned: a display driven by a
+  // script fails a run in which it refused some of its input, so a broken script cannot pass.
+  virtual int exitStatus(int programStatus) const { return programStatus; }
 };
 
 // The display of this process. Chosen once at start from SUMORA_DISPLAY (x11, headless,

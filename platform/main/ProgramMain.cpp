@@ -89,5 +89,6 @@ int main(int argc, char** argv) {
   HINSTANCE instance = platform::newHandle();
   HINSTANCE previousInstance = 0;  // nonzero once the session tells of another running copy
   std::string commandLine = commandLineOf(argc, argv);
-  return WinMain(instance, previousInstance, commandLine.data(), SW_SHOWNORMAL);
+  const int status = WinMain(instance, previousInstance, commandLine.data(), SW_SHOWNORMAL);
+  return platform::currentDisplay().exitStatus(status);
 }

@@ -466,6 +466,37 @@ TEST_F(TapeFileTest, ASaveThatFailsOnTheUsersBehalfKeepsTheTape) {
   }
 }
 
+TEST_F(TapeFileTest, ClosingAfterASaveThatFailedAsksWhetherToExitWithoutIt) {
+  tape->setExitStyle(Tape::SaveTape);
+  tape->file().setName("C:\\WINDOWS\\FULL.SR");
+  add(1, '+');
+  struct Case {
+    int answer;
+    int16_t closes;
+  };
+  for (const Case& c : {Case{IDNO, 0}, Case{IDYES, 1}}) {
+    display->clearMessageBoxes();
+    display->queueMessageBoxAnswer(IDOK);  // "Could not write file!"
+    display->queueMessageBoxAnswer(c.answer);
+    int16_t closes = -1;
+    onAFullDisk(4, [&] { closes = tape->queryDiscard(true); });
+    EXPECT_EQ(closes, c.closes);
+    ASSERT_EQ(boxTexts().size(), 2u);
+    EXPECT_EQ(boxTexts()[0], "Could not write file!");
+    const auto& question = display->messageBoxes()[1];
+    EXPECT_EQ(question.text, "Do you want to exit without saving the current tape?");
+    EXPECT_EQ(question.caption, "Confirmation");
+    EXPECT_EQ(question.style, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
+    EXPECT_EQ(tape->lines().count(), 1) << "the tape is only let go by the program's end";
+  }
+  // New, Open and Clear still keep a tape that could not be saved, without asking.
+  display->clearMessageBoxes();
+  int16_t discard = -1;
+  onAFullDisk(4, [&] { discard = tape->queryDiscard(); });
+  EXPECT_EQ(discard, 0);
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{"Could not write file!"});
+}
+
 TEST_F(TapeFileTest, NewOpenAndClearAskFirstAndCancelKeepsEverything) {
   tape->file().setName("C:\\WINDOWS\\KEPT.SR");
   for (int16_t command : {menu_id::FILE_NEW, menu_id::FILE_OPEN, menu_id::FILE_CLEAR}) {

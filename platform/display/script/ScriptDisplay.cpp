@@ -103,7 +103,13 @@ ScriptDisplay::ScriptDisplay(std::unique_ptr<std::istream> input, std::string na
 }
 
 void ScriptDisplay::report(const std::string& what) const {
+  refused_ = true;
   std::fprintf(stderr, "%s:%d: %s\n", name_.c_str(), lineNumber_, what.c_str());
+}
+
+int ScriptDisplay::exitStatus(int programStatus) const {
+  constexpr int kScriptRefused = 2;
+  return programStatus == 0 && refused_ ? kScriptRefused : programStatus;
 }
 
 HWND ScriptDisplay::target() const {

@@ -29,8 +29,9 @@
 //                    its message boxes and beeps are those since the previous dump
 //   screenshot FILE  a PNG of the screen with every visible window, open menus and boxes
 //                    included
-// The script ends the program when it runs out (GetMessage then returns FALSE); the program's
-// exit status is its own.
+// The script ends the program when it runs out (GetMessage then returns FALSE). The program's
+// exit status is its own, except that a run in which a line was refused (not understood, or
+// naming what is not there) exits with status 2 where the program gave 0.
 //
 // Separate commands are separate clicks: a `click`, `select` or `dblclick` that would come within
 // the double-click time (500 ms) of the script's previous click first advances the clock to just
@@ -64,6 +65,7 @@ class ScriptDisplay : public HeadlessDisplay {
   const char* name() const override { return "script"; }
   bool pumpEvents(DisplayEvents& events, int timeoutMs) override;
   bool answerMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style, int* answer) override;
+  int exitStatus(int programStatus) const override;
 
   // Carries out one parsed command now (the input it feeds is delivered at the next pump).
   // Returns false when the command could not be done (the reason is on stderr).
@@ -88,6 +90,7 @@ class ScriptDisplay : public HeadlessDisplay {
   std::string name_;
   int lineNumber_ = 0;
   bool ended_ = false;
+  mutable bool refused_ = false;  // a line was reported
   // Input that needs the program to have acted on the input before (a list scrolled, a popup
   // shown): one step a pump.
   std::deque<std::function<void()>> steps_;

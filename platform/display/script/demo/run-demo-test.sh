@@ -15,7 +15,8 @@ fail() {
   echo "FAILED: $1"
   failed=1
 }
-[ "$status" -eq 0 ] || fail "exit status $status"
+# The script refuses two of its lines on purpose (below), which fails the run.
+[ "$status" -eq 2 ] || fail "exit status $status, not 2"
 # expect LINE TEXT: the dump printed LINE-th (or the errors, for LINE "errors") contains TEXT.
 expect() {
   if [ "$1" = errors ]; then
