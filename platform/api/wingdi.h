@@ -52,6 +52,9 @@ BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics);
 // Win 3.x form: width in the low word, height in the high word.
 DWORD GetTextExtent(HDC dc, LPCSTR text, int length);
 BOOL GetTextExtentPoint(HDC dc, LPCSTR text, int length, SIZE* size);
+// The extents of every prefix in one pass: partial[i] is the width of the first i + 1
+// characters; fit (when given) counts the characters whose extent stays within maxExtent.
+BOOL GetTextExtentExPoint(HDC dc, LPCSTR text, int length, int maxExtent, int* fit, int* partial, SIZE* size);
 
 HBRUSH CreateSolidBrush(COLORREF colour);
 HPEN CreatePen(int style, int width, COLORREF colour);

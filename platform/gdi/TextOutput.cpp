@@ -304,6 +304,25 @@ BOOL GetTextExtentPoint(HDC dc, LPCSTR text, int length, SIZE* size) {
   return TRUE;
 }
 
+BOOL GetTextExtentExPoint(HDC dc, LPCSTR text, int length, int maxExtent, int* fit, int* partial,
+                          SIZE* size) {
+  DcState* state = findDc(dc);
+  if (!state || !size || length < 0 || (length > 0 && !text)) return FALSE;
+  const FontFace& face = currentFace(*state);
+  double width = 0;
+  int fitting = 0;
+  for (int i = 0; i < length; ++i) {
+    width += face.advance[static_cast<unsigned char>(text[i])];
+    const int extent = static_cast<int>(std::lround(width));
+    if (partial) partial[i] = extent;
+    if (extent <= maxExtent && fitting == i) fitting = i + 1;
+  }
+  if (fit) *fit = fitting;
+  size->cx = static_cast<int>(std::lround(width));
+  size->cy = face.height;
+  return TRUE;
+}
+
 DWORD GetTextExtent(HDC dc, LPCSTR text, int length) {
   SIZE size{0, 0};
   if (!GetTextExtentPoint(dc, text, length, &size)) return 0;

@@ -78,6 +78,11 @@ void ProfileFile::parse(std::string_view bytes) {
     Line line;
     if (lf == std::string_view::npos) {
       line.text = bytes.substr(start);
+      // A last line may end in a carriage return alone: that is its line ending, not its text.
+      if (!line.text.empty() && line.text.back() == '\r') {
+        line.text.pop_back();
+        line.ending = "\r";
+      }
       start = bytes.size();
     } else {
       size_t end = lf > start && bytes[lf - 1] == '\r' ? lf - 1 : lf;
@@ -91,7 +96,10 @@ void ProfileFile::parse(std::string_view bytes) {
   }
 }
 
+// Names are looked up trimmed, as they are written: a value written under "Key " is read back
+// under "Key " too.
 int ProfileFile::findSection(std::string_view section, size_t* end) const {
+  section = trim(section);
   for (size_t i = 0; i < lines_.size(); ++i) {
     std::string_view name;
     if (!sectionOf(lines_[i].text, &name) || !sameTextIgnoringCase(name, section)) continue;
@@ -105,6 +113,7 @@ int ProfileFile::findSection(std::string_view section, size_t* end) const {
 }
 
 int ProfileFile::findKey(std::string_view section, std::string_view key) const {
+  key = trim(key);
   size_t end;
   int header = findSection(section, &end);
   if (header < 0) return -1;
@@ -143,12 +152,20 @@ std::vector<std::string> ProfileFile::sections() const {
   return found;
 }
 
+void ProfileFile::endLine(Line& line) const {
+  // No line follows one that is not ended with a line feed: its carriage return alone (or
+  // nothing) becomes the file's own line ending.
+  if (line.ending.find('\n') == std::string::npos) line.ending = newline_;
+}
+
 void ProfileFile::appendLine(std::string text) {
-  if (!lines_.empty() && lines_.back().ending.empty()) lines_.back().ending = newline_;
+  if (!lines_.empty()) endLine(lines_.back());
   lines_.push_back({std::move(text), newline_});
 }
 
 bool ProfileFile::setValue(std::string_view section, std::string_view key, std::string_view value) {
+  section = trim(section);
+  key = trim(key);
   std::string text = std::string(key) + "=" + std::string(value);
   int existing = findKey(section, key);
   if (existing >= 0) {
@@ -173,7 +190,7 @@ bool ProfileFile::setValue(std::string_view section, std::string_view key, std::
   if (at == lines_.size()) {
     appendLine(text);
   } else {
-    if (lines_[at - 1].ending.empty()) lines_[at - 1].ending = newline_;
+    endLine(lines_[at - 1]);
     lines_.insert(lines_.begin() + static_cast<long>(at), Line{text, newline_});
   }
   return true;

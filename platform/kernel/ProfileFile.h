@@ -35,11 +35,12 @@ class ProfileFile {
  private:
   struct Line {
     std::string text;    // without its line ending
-    std::string ending;  // "\r\n", "\n" or "" for a last line without one
+    std::string ending;  // "\r\n", "\n"; a last line may have "\r" or none
   };
   // Index of the header of the first section so named, or -1; end is one past its last line.
   int findSection(std::string_view section, size_t* end) const;
   int findKey(std::string_view section, std::string_view key) const;
+  void endLine(Line& line) const;
   void appendLine(std::string text);
 
   std::vector<Line> lines_;

@@ -146,6 +146,36 @@ TEST_F(Profile, FollowsTheFilesLineEndingsAndCreatesMissingFiles) {
   EXPECT_EQ(readFile("drive_c/WINDOWS/NEW.INI"), "[Sumora]\r\nSyntax=261\r\n");
 }
 
+TEST_F(Profile, WhatIsWrittenIsReadBackUnderTheSameNames) {
+  // Names are trimmed when written and when read, the same rule both ways.
+  ASSERT_TRUE(WritePrivateProfileString(" Sumora ", "Key ", " value ", "sumora.ini"));
+  ASSERT_TRUE(WritePrivateProfileString("Sumora", "\tCount", "42", "sumora.ini"));
+  char buffer[32] = "";
+  for (const char* key : {"Key ", "Key", " key\t"}) {
+    GetPrivateProfileString("Sumora", key, "missing", buffer, sizeof buffer, "sumora.ini");
+    EXPECT_STREQ(buffer, "value") << '"' << key << '"';
+  }
+  EXPECT_EQ(GetPrivateProfileInt(" SUMORA", "Count ", 0, "sumora.ini"), 42u);
+  ASSERT_TRUE(WritePrivateProfileString("Sumora ", " Key", nullptr, "sumora.ini"));
+  GetPrivateProfileString("Sumora", "Key", "gone", buffer, sizeof buffer, "sumora.ini");
+  EXPECT_STREQ(buffer, "gone");
+}
+
+TEST_F(Profile, ALoneCarriageReturnAtTheEndIsTheLastLinesEnding) {
+  writeFile("drive_c/WINDOWS/cr.ini", "[A]\r\nx=1\r");
+  char buffer[8] = "";
+  GetPrivateProfileString("A", "x", "", buffer, sizeof buffer, "cr.ini");
+  EXPECT_STREQ(buffer, "1");
+  ASSERT_TRUE(WritePrivateProfileString("A", "y", "2", "cr.ini"));
+  EXPECT_EQ(readFile("drive_c/WINDOWS/cr.ini"), "[A]\r\nx=1\r\ny=2\r\n");
+  GetPrivateProfileString("A", "x", "", buffer, sizeof buffer, "cr.ini");
+  EXPECT_STREQ(buffer, "1");
+  // Changing that last line keeps its ending as it was.
+  writeFile("drive_c/WINDOWS/cr.ini", "[A]\r\nx=1\r");
+  ASSERT_TRUE(WritePrivateProfileString("A", "x", "3", "cr.ini"));
+  EXPECT_EQ(readFile("drive_c/WINDOWS/cr.ini"), "[A]\r\nx=3\r");
+}
+
 TEST_F(Profile, RefusesWhatWouldBreakTheFile) {
   struct Case {
     LPCSTR section;

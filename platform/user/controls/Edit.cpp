@@ -9,6 +9,7 @@
 // Not supported: ES_MULTILINE, undo, EM_ messages beyond those above.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/user/controls/ControlSupport.h"
@@ -29,6 +30,12 @@ struct EditState {
   bool caretOn = true;
   bool tracking = false;
   int scroll = 0;  // pixels of text scrolled out on the left
+  // The widths of every prefix of the shown text, measured once for each text (the control's
+  // font never changes): typing, painting and scrolling all need them, and measuring each prefix
+  // anew made a keystroke cost the square of the text's length.
+  bool measured = false;
+  std::string measuredText;
+  std::vector<int> measuredPrefix;
 };
 
 ControlTable<EditState>& edits() {
@@ -80,26 +87,38 @@ struct TextLayout {
 
   int x(int index) const { return origin + prefix[std::clamp(index, 0, (int)prefix.size() - 1)]; }
   int width() const { return prefix.back(); }
+  // The characters [first, last) that reach into the client columns [left, right).
+  std::pair<int, int> within(int left, int right) const {
+    auto begin = std::upper_bound(prefix.begin(), prefix.end(), left - origin);
+    auto end = std::lower_bound(prefix.begin(), prefix.end(), right - origin);
+    const int first = std::max(0, (int)(begin - prefix.begin()) - 1);
+    const int last = std::min((int)prefix.size() - 1, (int)(end - prefix.begin()));
+    return {first, std::max(first, last)};
+  }
 };
 
-TextLayout layoutOf(HWND window, const EditState& state, HDC given = 0) {
+const std::vector<int>& prefixWidths(HWND window, EditState& state, HDC given) {
   std::string text = shown(state, state.text.text());
-  TextLayout layout;
-  layout.prefix.assign(text.size() + 1, 0);
+  if (state.measured && text == state.measuredText) return state.measuredPrefix;
+  std::vector<int>& prefix = state.measuredPrefix;
+  prefix.assign(text.size() + 1, 0);
   HDC dc = given ? given : GetDC(window);
-  if (dc) {
-    for (size_t i = 1; i <= text.size(); ++i) {
-      SIZE size{0, 0};
-      GetTextExtentPoint(dc, text.c_str(), (int)i, &size);
-      layout.prefix[i] = size.cx;
-    }
-    if (!given) ReleaseDC(window, dc);
-  }
+  SIZE whole{0, 0};
+  state.measured =
+      dc && GetTextExtentExPoint(dc, text.c_str(), (int)text.size(), 0, nullptr, prefix.data() + 1, &whole);
+  if (dc && !given) ReleaseDC(window, dc);
+  state.measuredText = std::move(text);
+  return prefix;
+}
+
+TextLayout layoutOf(HWND window, EditState& state, HDC given = 0) {
+  TextLayout layout;
+  layout.prefix = prefixWidths(window, state, given);
   layout.origin = textArea(window).left + alignment(window, state, layout.width()) - state.scroll;
   return layout;
 }
 
-int indexAt(HWND window, const EditState& state, int x) {
+int indexAt(HWND window, EditState& state, int x) {
   TextLayout layout = layoutOf(window, state);
   int best = 0, bestDistance = 1 << 30;
   for (int index = 0; index < (int)layout.prefix.size(); ++index) {
@@ -165,13 +184,15 @@ void paint(HWND window, EditState& state) {
   SetTextColor(dc, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
   SetTextAlign(dc, TA_LEFT | TA_TOP);
   TextLayout layout = layoutOf(window, state, dc);
-  TextOut(dc, layout.x(0), top, text.c_str(), (int)text.size());
-  if (showSelection) {
-    int x1 = layout.x(start), x2 = layout.x(end);
-    RECT band{x1, top, x2, top + height};
+  // Only the characters in view are drawn: a long text scrolled far costs no more than a short one.
+  const auto [first, last] = layout.within(client.left, client.right);
+  TextOut(dc, layout.x(first), top, text.c_str() + first, last - first);
+  if (showSelection && start < last && end > first) {
+    const int from = std::max(start, first), to = std::min(end, last);
+    RECT band{layout.x(start), top, layout.x(end), top + height};
     FillRect(dc, &band, systemBrush(COLOR_HIGHLIGHT));
     SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-    TextOut(dc, x1, top, text.c_str() + start, end - start);
+    TextOut(dc, layout.x(from), top, text.c_str() + from, to - from);
   }
   if (state.focused && state.caretOn && enabled) {
     int x = layout.x(state.text.caret());

@@ -138,6 +138,33 @@ TEST_F(EditTest, WithoutAutoScrollTheTextStopsAtTheWidth) {
   EXPECT_EQ(text(scrolling), "0123456789012345");
 }
 
+TEST_F(EditTest, ALongTextIsTypedWholeWithTheCaretInView) {
+  // As long as a file-name box takes; each key is typed, laid out and painted.
+  HWND edit = control("Edit", "", WS_BORDER | ES_AUTOHSCROLL | ES_UPPERCASE, 101, 10, 10, 200, 24);
+  SetFocus(edit);
+  std::string typed;
+  for (int i = 0; i < 12000; ++i) typed += static_cast<char>('a' + i % 26);
+  for (size_t i = 0; i < typed.size(); ++i) {
+    SendMessage(edit, WM_CHAR, static_cast<WPARAM>(typed[i]), 0);
+    if (i % 64 == 0) UpdateWindow(edit);
+  }
+  std::string expected = typed;
+  for (char& c : expected) c = static_cast<char>(c - 'a' + 'A');
+  std::string got(20000, '\0');
+  got.resize(static_cast<size_t>(SendMessage(edit, WM_GETTEXT, got.size(), (LPARAM)got.data())));
+  EXPECT_EQ(got.size(), expected.size());
+  EXPECT_TRUE(got == expected) << "every character, in order";
+  EXPECT_EQ(selection(edit), MAKELONG(12000, 12000));
+  // The end of the text is what shows: a click at the right edge lands there.
+  press(edit, 195, 10);
+  release(edit, 195, 10);
+  EXPECT_GE(LOWORD(selection(edit)), 11990);
+  key(VK_HOME);
+  press(edit, 3, 10);
+  release(edit, 3, 10);
+  EXPECT_EQ(selection(edit), MAKELONG(0, 0));
+}
+
 TEST_F(EditTest, MouseSelectsByDragging) {
   HWND edit = control("Edit", "abcdefgh", ES_AUTOHSCROLL, 1, 10, 10, 200, 24);
   press(edit, 1, 10);
