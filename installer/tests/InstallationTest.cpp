@@ -139,9 +139,9 @@ TEST_F(InstallationTest, FromEqualToToCopiesNothingAndLooksForTheListedNames) {
 }
 
 TEST_F(InstallationTest, ACopyThatFailsHalfWayLeavesTheOldFileWhole) {
-  writeDiskette({{"PACKING.LST", "1 data.dat\n"}});
-  // A folder where the file should be: it opens, and reading it fails.
-  std::filesystem::create_directories(root + "/floppy/data.dat");
+  // The disk fills up half way through the copy.
+  writeDiskette({{"PACKING.LST", "1 data.dat\n"}, {"data.dat", std::string(3000, 'x')}});
+  fileSizeLimit = 2000;
   writeFile("drive_c/SUMORA/data.dat", "the old data");
   auto screens = runExpecting("click #102\nclick #1\ndump\nclick #2\n", 1);
   EXPECT_EQ(boxesOf(screens),
