@@ -43,5 +43,17 @@ TEST_F(DistributionTest, InstallsRunsAndUninstallsFromTheDiskette) {
   EXPECT_EQ(readFile("drive_c/WINDOWS/win.ini").find("[Sumora]"), std::string::npos);
 }
 
+// Started from a Linux folder that no drive maps, the installer installs from its Z: name.
+TEST_F(DistributionTest, InstallsFromAFolderThatNoDriveMaps) {
+  auto screens = runInstaller("answer OK\nanswer OK\nanswer No\nclick #102\ndump\nclick #1\n",
+                              std::string(SUMORA_DISKETTE) + "/INSTALL.EXE");
+  ASSERT_EQ(screens.size(), 1u) << errors;
+  const blackbox::Json* dialog = screens[0].dialog("Install Maevo's Sumora");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ((*blackbox::Screen::control(*dialog, 1002))["text"].text.substr(0, 3), "Z:\\");
+  for (const char* name : {"sumora.exe", "sumora.hlp", "INSTALL.EXE", "PACKING.LST"})
+    EXPECT_TRUE(exists(std::string("drive_c/SUMORA/") + name)) << name;
+}
+
 }  // namespace
 }  // namespace installertest
