@@ -80,6 +80,15 @@ const DLGITEMTEMPLATE monitorItems[] = {
     {"Static", "Copying Files.", 101, CHILD | SS_CENTER, 4, 9, 102, 8},
 };
 
+const DLGITEMTEMPLATE demoItems[] = {
+    {"Static",
+     "Browse through available capabilities using the <Next> button below.  Halt the demo at any time by "
+     "pressing the <Stop Demo> button.",
+     102, TEXT, 8, 7, 125, 35},
+    {"Button", "&Next", 101, DEFAULT_BUTTON, 19, 47, 28, 12},
+    {"Button", "&Stop Demo", IDCANCEL, BUTTON, 78, 47, 44, 12},
+};
+
 }  // namespace
 
 const DLGTEMPLATE mainDialog =
@@ -88,6 +97,8 @@ const DLGTEMPLATE installDialog =
     dialogTemplate(DIALOG | WS_VISIBLE, 20, 16, 140, 166, "Install Maevo's Sumora", installItems);
 const DLGTEMPLATE helpDialog =
     dialogTemplate(DIALOG, 19, 22, 191, 202, "Maevo's Sumora Installation Help", helpItems);
+const DLGTEMPLATE demoDialog =
+    dialogTemplate(DIALOG | WS_VISIBLE, 2, 16, 142, 62, "Maevo's Sumora Demonstration", demoItems);
 // The status window has no system menu: it cannot be closed while the files are copied.
 const DLGTEMPLATE monitorDialog = dialogTemplate(WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME, 18, 18,
                                                  111, 26, "STATUS", monitorItems);

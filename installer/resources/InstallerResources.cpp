@@ -5,10 +5,8 @@ namespace resources {
 namespace {
 
 const NAMEDDIALOG dialogs[] = {
-    {"MAIN_DLG", &mainDialog},
-    {"INSTALL_DLG", &installDialog},
-    {"HELP_DLG", &helpDialog},
-    {"MONITOR", &monitorDialog},
+    {"MAIN_DLG", &mainDialog},   {"INSTALL_DLG", &installDialog}, {"HELP_DLG", &helpDialog},
+    {"MONITOR", &monitorDialog}, {"DEMO_DLG", &demoDialog},
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The installer's resources as data: the dialog templates MAIN_DLG, INSTALL_DLG, HELP_DLG and
-// MONITOR, its own icon INSTALL_ICON and the calculator's icon SUMORA. One table, registered once
-// at start; this file knows nothing of what the dialogs do.
+// The installer's resources as data: the dialog templates MAIN_DLG, INSTALL_DLG, HELP_DLG,
+// MONITOR and DEMO_DLG, its own icon INSTALL_ICON and the calculator's icon SUMORA. One table, registered
+// once at start; this file knows nothing of what the dialogs do.
 #pragma once
 
 #include "windows.h"
@@ -15,6 +15,7 @@ extern const DLGTEMPLATE mainDialog;     // MAIN_DLG
 extern const DLGTEMPLATE installDialog;  // INSTALL_DLG
 extern const DLGTEMPLATE helpDialog;     // HELP_DLG
 extern const DLGTEMPLATE monitorDialog;  // MONITOR
+extern const DLGTEMPLATE demoDialog;     // DEMO_DLG
 // 32 by 32 premultiplied ARGB pixels, drawn on first use: a diskette and the arrow of an
 // installation.
 const ICONTEMPLATE& installIcon();

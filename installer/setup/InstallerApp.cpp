@@ -7,6 +7,8 @@
 int runInstaller(HINSTANCE instance, HINSTANCE previousInstance) {
   startFramework(instance, previousInstance);
   resources::registerInstallerResources();
+  // A demonstration that ended without putting the user's settings back is undone first.
+  SumoraInstaller::userSettings().restoreAbandoned();
 
   SumoraInstaller installer;
   // Without its dialog the loop would wait for nothing; the program ends at once instead.

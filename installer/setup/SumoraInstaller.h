@@ -2,6 +2,7 @@
 // dialog of this product and the guided demonstration of the installed calculator.
 #pragma once
 
+#include "framework/SettingsAside.h"
 #include "installer/setup/InstallerMain.h"
 
 class SumoraInstaller : public InstallerMain {
@@ -11,4 +12,7 @@ class SumoraInstaller : public InstallerMain {
   void runDemonstration() override;
   // Runs INSTALL_DLG; after an installation offers the demonstration.
   int16_t runInstallation() override;
+
+  // The calculator's settings file as the demonstration puts it aside and back.
+  static SettingsAside userSettings();
 };

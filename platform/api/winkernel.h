@@ -17,6 +17,11 @@ DWORD GetVersion();
 DWORD GetCurrentTime();
 DWORD GetTickCount();
 
+// The running program's task; a task is a program as long as it runs (here its process).
+HTASK GetCurrentTask();
+// Whether that program still runs.
+BOOL IsTask(HTASK task);
+
 UINT GetWindowsDirectory(LPSTR buffer, UINT size);
 UINT GetSystemDirectory(LPSTR buffer, UINT size);
 // The running program's DOS name (on Z: when it lies outside the drives).

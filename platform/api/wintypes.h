@@ -43,6 +43,7 @@ typedef HANDLE HGLOBAL;
 typedef HANDLE HICON;
 typedef HANDLE HCURSOR;
 typedef HANDLE HBRUSH;
+typedef HANDLE HTASK;
 typedef HANDLE HFONT;
 typedef HANDLE HPEN;
 typedef HANDLE HGDIOBJ;
