@@ -43,7 +43,11 @@ DesktopProgram::DesktopProgram(const XvfbServer& server, std::string program)
   if (mkdtemp(folder)) root_ = folder;
   dumpPath_ = root_ + "/dump.json";
   XSetErrorHandler(ignoreProtocolError);
-  probe_ = XOpenDisplay(server_.displayName().c_str());
+  // A loaded machine can refuse a connection for a moment even after the server said it is
+  // ready; ask again rather than fail the test on it.
+  auto deadline = Clock::now() + kPatience;
+  while (!(probe_ = XOpenDisplay(server_.displayName().c_str())) && Clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
 DesktopProgram::~DesktopProgram() {
@@ -71,6 +75,8 @@ bool DesktopProgram::rootFileExists(const std::string& relativePath) const {
 
 bool DesktopProgram::start() {
   static int started = 0;
+  // Every question the tests ask of the server goes through the probe connection.
+  if (!probe_) return false;
   pid_ = server_.spawn({program_}, {{"SUMORA_DISPLAY", "x11"},
                                     {"SUMORA_ROOT", root_ + "/root"},
                                     {"SUMORA_DUMP", dumpPath_},
