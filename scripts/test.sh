@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: a plain build with warnings as errors, then the same
-# suite built with the address and undefined-behaviour sanitizers. The plain build also compiles
-# the benchmarks (bench/) so that they keep building; they are run by hand, never as tests.
+# suite built with the address and undefined-behaviour sanitizers, then the fuzz targets for a
+# few seconds each. The plain build also compiles the benchmarks (bench/) so that they keep
+# building; they are run by hand, never as tests.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -25,7 +26,7 @@ echo "== layering"
 # the including file ("menus/Menu.h", "../kernel/Handles.h") would go round them, so a path with a
 # folder in it starts at a top folder of the tree.
 if git -C "$root" grep -n -E '#include "[^"]*/' -- '*.cpp' '*.h' |
-  grep -v -E '#include "(platform|calculator|framework|installer|bench)/'; then
+  grep -v -E '#include "(platform|calculator|framework|installer|bench|fuzz)/'; then
   echo "Name these headers from the top of the tree (\"platform/kernel/Handles.h\")" >&2
   exit 1
 fi
@@ -34,3 +35,10 @@ echo "== plain build"
 run_suite build/test -DSUMORA_BENCHMARKS=ON
 echo "== sanitizer build"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_suite build/sanitize -DSUMORA_SANITIZE=ON
+echo "== fuzz targets"
+# clang with libFuzzer and the sanitizers; each target runs a bounded number of inputs from its
+# seeds (scripts/fuzz.sh runs them for long).
+CC=clang CXX=clang++ cmake -S "$root" -B "$root/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DSUMORA_FUZZ=ON >/dev/null
+cmake --build "$root/build/fuzz" -j "$jobs" --target sumora_fuzzers
+ctest --test-dir "$root/build/fuzz" --output-on-failure -j "$jobs" -L fuzz --timeout 300

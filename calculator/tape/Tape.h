@@ -65,6 +65,10 @@ class Tape : public Component {
   // 1 when the tape was written whole; 0 when the user cancelled (no name, or no overwrite);
   // -1 when the file could not be opened or written (reported; an old file stays whole).
   int16_t save();
+  // The tape file's bytes. Reads a whole file into fresh lines and gives the message to show when
+  // the file is refused (null when it was read); writes every line.
+  static const char* readTapeFile(FILE* stream, std::vector<std::unique_ptr<TapeLine>>& into);
+  bool writeTapeFile(FILE* stream) const;
 
   // Command 16: prints every line on the default printer under the tape file's name
   // (TapePrinter.cpp).
@@ -89,9 +93,6 @@ class Tape : public Component {
   void drawItem(const DRAWITEMSTRUCT& item);
   void scrollToEnd();
   void destroyAllLines();
-  // Reads a whole tape file into fresh lines; the message to show when the file is refused.
-  static const char* readTapeFile(FILE* stream, std::vector<std::unique_ptr<TapeLine>>& into);
-  bool writeTapeFile(FILE* stream) const;
   void rememberLastTape() const;
 
   LineList lines_;
