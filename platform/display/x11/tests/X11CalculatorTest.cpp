@@ -253,6 +253,57 @@ TEST_F(CalculatorOnTheDesktop, ResizingFromOutsideKeepsTheWidthAndFitsTheTape) {
   EXPECT_EQ(entryLineOf(small), "91");
 }
 
+TEST_F(CalculatorOnTheDesktop, ClosingWhenTheTapeCannotBeSavedAsksBeforeExitingWithoutIt) {
+  // Exit Style 0 saves on closing; a folder where the tape goes makes the save fail.
+  launch("[Sumora]\nExit Style=0\n");
+  program_->writeRootFile("drive_c/WINDOWS/TAPE.SR/inside", "");
+  ASSERT_EQ(program_->xdotool({"type", "--delay", "30", "5+"}), 0);
+  calculatorUntil([](const Json& c) { return !tapeLinesOf(c).empty(); });
+  const std::string question = "Do you want to exit without saving the current tape?";
+  auto boxShowing = [&](const std::string& text) {
+    std::string caption;
+    program_->dumpUntil([&](const Json& dump) {
+      for (const Json& window : dump["windows"].items)
+        for (const Json& child : window["children"].items)
+          if (child["text"].text == text) caption = window["caption"].text;
+      return !caption.empty();
+    });
+    return caption;
+  };
+  for (const char* answer : {"No", "Yes"}) {
+    program_->askToClose(main_);
+    // The name proposed is the default tape's; the overwrite question and the error take Enter.
+    ASSERT_EQ(boxShowing("File Name"), "Save File As");
+    ASSERT_EQ(program_->xdotool({"key", "--delay", "80", "Return"}), 0);
+    ASSERT_FALSE(boxShowing("File already exists -- overwrite?").empty());
+    ASSERT_EQ(program_->xdotool({"key", "--delay", "80", "Return"}), 0);
+    ASSERT_FALSE(boxShowing("Could not open file!").empty());
+    ASSERT_EQ(program_->xdotool({"key", "--delay", "80", "Return"}), 0);
+    ASSERT_EQ(boxShowing(question), "Confirmation");
+    ::Window box = program_->waitForWindow("Confirmation");
+    ASSERT_NE(box, 0u);
+    std::vector<PixelRun> buttons = boxButtons(box, 2);
+    ASSERT_EQ(buttons.size(), 2u) << "Yes and No";
+    if (std::string(answer) == "No") {
+      screenshot("calculator-exit-unsaved");
+      // No is the default: Enter keeps the program and its tape.
+      ASSERT_EQ(program_->xdotool({"key", "--delay", "80", "Return"}), 0);
+      ASSERT_TRUE(program_->waitUntilGone(box));
+      Json still = calculatorUntil([](const Json& c) { return c["enabled"].boolean; });
+      EXPECT_THAT(tapeLinesOf(still), ElementsAre("5 +")) << "No keeps the program and its tape";
+    } else {
+      int width = 0, height = 0;
+      program_->windowSize(box, &width, &height);
+      std::vector<PixelRun> faces =
+          program_->columnRuns(box, buttons[0].middle(), 0, height, isButtonFace, 2);
+      ASSERT_FALSE(faces.empty());
+      program_->clickAt(box, buttons[0].middle(), faces.back().middle());
+    }
+  }
+  EXPECT_EQ(program_->waitForExit(), 0) << "Yes ends the program";
+  EXPECT_TRUE(program_->rootFileExists("drive_c/WINDOWS/TAPE.SR/inside")) << "the folder stays as it was";
+}
+
 TEST_F(CalculatorOnTheDesktop, TheSaveQuestionIsAnsweredByClicks) {
   launch("[Sumora]\nExit Style=2\n");
   ASSERT_EQ(program_->xdotool({"type", "--delay", "30", "5+"}), 0);
