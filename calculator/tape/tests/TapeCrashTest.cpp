@@ -106,13 +106,17 @@ TEST_F(TapeCrashTest, EveryFileIsTheOldOrTheNewOneWhereverTheProgramIsKilled) {
   for (const std::string& name : leftovers())
     EXPECT_TRUE(name.rfind(".TAPE.SR.", 0) == 0 || name.rfind(".sumora.ini.", 0) == 0) << name;
 
-  // The next program, started a while after the last kill, saves once: nothing is left over.
+  // The next program, started a while after the last kill, saves both contents (a settings key
+  // that keeps its value is not written): nothing is left over.
   std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   const pid_t next = fork();
   if (next == 0) {
-    fill(true);
-    const bool saved = tape->save() == 1;
-    tape->writeSettings();
+    bool saved = true;
+    for (bool longOne : {true, false}) {
+      fill(longOne);
+      saved = tape->save() == 1 && saved;
+      tape->writeSettings();
+    }
     _exit(saved ? 0 : 1);
   }
   int status = 0;
