@@ -20,9 +20,12 @@ function(sumora_test_dir name dir)
   endif()
   add_executable(${name} ${found})
   target_link_libraries(${name} PRIVATE ${ARGN} sumora_test_support GTest::gtest GTest::gmock Threads::Threads)
+  # No test reaches the machine's print server: CUPS_SERVER names a socket that is never there,
+  # and tests that print start a server of their own.
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${dir}
-    PROPERTIES ENVIRONMENT "SUMORA_DISPLAY=headless;SUMORA_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/${dir}/data"
+    PROPERTIES ENVIRONMENT "SUMORA_DISPLAY=headless;SUMORA_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/${dir}/data;CUPS_SERVER=${CMAKE_BINARY_DIR}/no-print-server/cups.sock"
+               ENVIRONMENT_MODIFICATION "LPDEST=unset:;PRINTER=unset:"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

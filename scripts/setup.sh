@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-apps x11-utils poppler-utils
   desktop-file-utils libglib2.0-bin python3-gi gir1.2-gmenu-3.0
+  cups-daemon cups-core-drivers
 )
 
 missing=()

@@ -276,7 +276,21 @@ bool createOnce(const std::string& path, const std::string& bytes) {
   return placed;
 }
 
+DefaultPrinterLookup& defaultPrinterLookup() {
+  static DefaultPrinterLookup lookup = nullptr;
+  return lookup;
+}
+
+std::string firstDeviceLine() {
+  std::string line = defaultPrinterLookup() ? defaultPrinterLookup()() : std::string();
+  return line.empty() ? "PDF,PDF,C:\\WINDOWS\\PRINT.PDF" : line;
+}
+
 }  // namespace
+
+void setDefaultPrinterLookup(DefaultPrinterLookup lookup) {
+  defaultPrinterLookup() = lookup;
+}
 
 bool ensureWinIni() {
   const char* winIni = "C:\\WINDOWS\\win.ini";
@@ -290,7 +304,7 @@ bool ensureWinIni() {
   std::string decimal, thousands;
   localeSeparators(&decimal, &thousands);
   ProfileFile file;
-  file.setValue("windows", "device", "PDF,PDF,C:\\WINDOWS\\PRINT.PDF");
+  file.setValue("windows", "device", firstDeviceLine());
   file.setValue("Intl", "sDecimal", decimal);
   file.setValue("Intl", "sThousand", thousands);
   return lost ? replaceFileAtomically(path, file.bytes(), 0644) : createOnce(path, file.bytes());

@@ -50,7 +50,13 @@ class ProfileFile {
 // The DOS name of a profile file: a name without a path lies in the Windows directory.
 std::string profileFileName(std::string_view fileName);
 // Writes the first win.ini of a new root when there is none: [windows] device= naming the
-// PDF printer and [Intl] separators from the user's locale. False when it cannot be written.
+// desktop's default printer, or the PDF printer when there is none, and [Intl] separators from
+// the user's locale. False when it cannot be written.
 bool ensureWinIni();
+
+// Where ensureWinIni learns the desktop's default printer: a device line ("Office,CUPS,Office"),
+// or empty for none. Without a lookup (tests of single modules) the PDF printer is the default.
+using DefaultPrinterLookup = std::string (*)();
+void setDefaultPrinterLookup(DefaultPrinterLookup lookup);
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/display/Display.h"
+#include "platform/gdi/printer/PrintJob.h"
 #include "platform/kernel/CodePage.h"
 #include "platform/kernel/DosPath.h"
 #include "platform/kernel/Handles.h"
@@ -68,6 +69,8 @@ int main(int argc, char** argv) {
   // A platform service started as this program (by the platform's flag in the environment,
   // never by the command line) runs instead of the program, before any display is opened.
   if (const char* service = std::getenv("SUMORA_SERVICE"); service && *service) return runService(service);
+  // A new root's first printer is the desktop's default queue, asked for only then.
+  platform::setDefaultPrinterLookup(&platform::printer::defaultDeviceLine);
   const std::string windowsDirectory = platform::windowsDirectoryPath();
   if (windowsDirectory.empty() || !platform::ensureWinIni()) {
     fprintf(stderr, "%s: cannot set up the Windows directory in %s\n", argv[0],

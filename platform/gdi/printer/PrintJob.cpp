@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/gdi/printer/PrintSpooler.h"
+
 namespace platform::printer {
 namespace {
 
@@ -61,9 +63,14 @@ bool isValidQueueName(std::string_view queue) {
   for (char c : queue) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte <= ' ' || byte >= 0x7F) return false;
-    if (c == '/' || c == '\\' || c == '#' || c == '?' || c == '\'' || c == '"') return false;
+    if (c == '/' || c == '\\' || c == '#' || c == '?' || c == '\'' || c == '"' || c == ',') return false;
   }
   return true;
+}
+
+std::string defaultDeviceLine() {
+  const std::string queue = spoolerDefaultQueue();
+  return queue.empty() ? std::string() : queue + ",CUPS," + queue;
 }
 
 }  // namespace platform::printer

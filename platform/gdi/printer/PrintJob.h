@@ -22,8 +22,13 @@ struct PaperSize {
 // it. localeName overrides the environment (for tests); empty means the environment's.
 PaperSize paperForLocale(std::string_view localeName = {});
 
-// A queue name the spooler could know: printable ASCII without blanks, quotes, '/', '\\', '#'
-// or '?', at most 127 characters. Checked before the name reaches the spooler.
+// A queue name the spooler could know and a device line can hold: printable ASCII without
+// blanks, quotes, '/', '\\', '#', '?' or ',' (which separates the line's fields), at most 127
+// characters. Checked before the name reaches the spooler.
 bool isValidQueueName(std::string_view queue);
+
+// The win.ini device line of the desktop's default print queue ("Office,CUPS,Office"), or empty
+// when the spooler names none: what a new root starts with.
+std::string defaultDeviceLine();
 
 }  // namespace platform::printer

@@ -8,18 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <string>
 
-#ifdef SUMORA_HAVE_CUPS
-#include <cups/cups.h>
-#endif
-
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/printer/PrintJob.h"
+#include "platform/gdi/printer/PrintSpooler.h"
 #include "platform/kernel/AtomicFile.h"
 #include "platform/kernel/CodePage.h"
 #include "platform/kernel/DosPath.h"
@@ -84,44 +80,20 @@ std::string pdfTarget(LPCSTR port) {
   return path;
 }
 
-bool queueExists(const std::string& queue) {
-#ifdef SUMORA_HAVE_CUPS
-  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.c_str(), nullptr);
-  if (!dest) return false;
-  cupsFreeDests(1, dest);
-  return true;
-#else
-  (void)queue;
-  return false;
-#endif
+bool queueReady(const std::string& queue) {
+  return spoolerQueueState(queue) == QueueState::Ready;
 }
 
 int submitToSpooler(const Job& job) {
-#ifdef SUMORA_HAVE_CUPS
-  const char* folder = std::getenv("TMPDIR");
-  std::string pattern = std::string(folder && *folder ? folder : "/tmp") + "/sumora-print-XXXXXX";
-  const int fd = mkstemp(pattern.data());
-  if (fd < 0) return SP_OUTOFDISK;
-  ::close(fd);
-  if (!replaceFileAtomically(pattern, job.pdf->bytes)) {
-    ::unlink(pattern.c_str());
-    return SP_OUTOFDISK;
-  }
   const std::string title = ansiToUtf8(job.title.empty() ? "Document" : job.title);
-  const int id = cupsPrintFile(job.target.c_str(), pattern.c_str(), title.c_str(), 0, nullptr);
-  ::unlink(pattern.c_str());
-  return id > 0 ? 1 : SP_ERROR;
-#else
-  (void)job;
-  return SP_ERROR;
-#endif
+  return spoolerSubmit(job.target, title, job.pdf->bytes) ? 1 : SP_ERROR;
 }
 
 int startDocument(Job& job, int inputSize, LPCSTR input) {
   if (job.stage != Stage::BeforeDocument) return SP_ERROR;
   if (input && inputSize > 0) job.title.assign(input, strnlen(input, static_cast<size_t>(inputSize)));
-  // A queue may have gone since CreateDC: refuse the document rather than lose its pages.
-  if (job.destination == Destination::Spooler && !queueExists(job.target)) return SP_ERROR;
+  // A queue may have gone or stopped since CreateDC: refuse the document rather than lose its pages.
+  if (job.destination == Destination::Spooler && !queueReady(job.target)) return SP_ERROR;
   if (!job.title.empty()) {
     cairo_pdf_surface_set_metadata(job.surface, CAIRO_PDF_METADATA_TITLE, ansiToUtf8(job.title).c_str());
   }
@@ -152,7 +124,7 @@ HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR port, const void* initData) {
     job->target = pdfTarget(port);
   } else if (sameDriver(driver, "CUPS")) {
     job->destination = Destination::Spooler;
-    if (port && isValidQueueName(port) && queueExists(port)) job->target = port;
+    if (port && queueReady(port)) job->target = port;
   } else {
     return 0;
   }

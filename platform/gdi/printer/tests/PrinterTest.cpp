@@ -10,9 +10,12 @@
 #include <string>
 
 #include "platform/gdi/printer/PrintJob.h"
+#include "platform/gdi/printer/tests/PrivateCupsServer.h"
 #include "windows.h"
 
 namespace fs = std::filesystem;
+
+using printtest::pdfText;
 
 namespace {
 
@@ -32,19 +35,6 @@ class PrinterTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(root_); }
 
   std::string linuxPath(const std::string& name) { return root_ + "/drive_c/" + name; }
-
-  // The text of a PDF as pdftotext reads it, pages separated by form feeds.
-  static std::string pdfText(const std::string& path) {
-    std::string command = "pdftotext -layout '" + path + "' - 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return "";
-    std::string text;
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, got);
-    pclose(pipe);
-    return text;
-  }
 
   static int pageCount(const std::string& text) {
     int pages = 0;
@@ -193,6 +183,7 @@ TEST_F(PrinterTest, QueueNamesAreCheckedBeforeUse) {
   EXPECT_FALSE(isValidQueueName("q#1"));
   EXPECT_FALSE(isValidQueueName(std::string(128, 'q')));
   EXPECT_FALSE(isValidQueueName("caf\xe9"));
+  EXPECT_FALSE(isValidQueueName("a,b"));  // would split the device line
 }
 
 }  // namespace
