@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/display/DesktopClipboard.h"
 #include "windows.h"
 
 typedef struct _cairo_surface cairo_surface_t;
@@ -92,6 +93,10 @@ class Display {
   virtual bool pumpEvents(DisplayEvents& events, int timeoutMs) = 0;
   // Milliseconds of the display's clock: real time, or the clock that tests advance.
   virtual DWORD now() = 0;
+
+  // The clipboard of the desktop this display shows windows on, shared with its other programs;
+  // null when there is none (off-screen displays).
+  virtual DesktopClipboard* desktopClipboard() { return nullptr; }
 
   // Displays without a person in front of them answer message boxes themselves: true and the
   // answer, after recording the box. False: the platform shows a real box and waits for input.

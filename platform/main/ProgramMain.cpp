@@ -13,6 +13,7 @@
 #include "platform/kernel/Handles.h"
 #include "platform/kernel/ProfileFile.h"
 #include "platform/session/SessionServer.h"
+#include "platform/user/clipboard/Clipboard.h"
 #include "windows.h"
 
 namespace {
@@ -88,6 +89,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   platform::installDisplay(std::move(display));
+  // What the program copies reaches the desktop's other programs, and theirs reaches it.
+  platform::Clipboard::instance().attachDesktop(platform::currentDisplay().desktopClipboard());
 
   HINSTANCE instance = platform::newHandle();
   HINSTANCE previousInstance = 0;  // nonzero once the session tells of another running copy

@@ -57,7 +57,8 @@ void keepRunningOnLostConnection(::Display*, void* lost) {
 
 }  // namespace
 
-X11Display::X11Display(::Display* connection) : x_(connection) {
+X11Display::X11Display(::Display* connection)
+    : x_(connection), clipboard_(std::make_unique<X11Clipboard>(connection)) {
   screen_ = DefaultScreen(x_);
   root_ = RootWindow(x_, screen_);
   XSetErrorHandler(ignoreProtocolError);
@@ -76,7 +77,11 @@ X11Display::X11Display(::Display* connection) : x_(connection) {
 
 X11Display::~X11Display() {
   for (auto& [handle, shown] : windows_) releaseWindow(shown);
-  if (lost_) return;
+  if (lost_) {
+    clipboard_->abandon();
+    return;
+  }
+  clipboard_.reset();
   for (auto& [id, cursor] : cursors_) XFreeCursor(x_, cursor);
   if (inputMethod_) XCloseIM(inputMethod_);
   XCloseDisplay(x_);

@@ -11,11 +11,13 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/display/Display.h"
 #include "platform/display/x11/X11DumpOnSignal.h"
+#include "platform/display/x11/selection/X11Clipboard.h"
 
 namespace platform::x11 {
 
@@ -141,6 +143,7 @@ class X11Display final : public Display {
     XFlush(x_);
   }
   bool pumpEvents(DisplayEvents& events, int timeoutMs) override;
+  DesktopClipboard* desktopClipboard() override { return clipboard_.get(); }
   DWORD now() override { return eventTime_ ? eventTime_ : monotonicMilliseconds(); }
 
  private:
@@ -209,6 +212,7 @@ class X11Display final : public Display {
   bool haveClockOffset_ = false;
   DWORD eventTime_ = 0;  // the time of the event being delivered, 0 between events
   x11::DumpOnSignal dump_;
+  std::unique_ptr<X11Clipboard> clipboard_;
 };
 
 }  // namespace platform::x11

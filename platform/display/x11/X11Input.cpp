@@ -58,6 +58,7 @@ bool X11Display::pumpEvents(DisplayEvents& events, int timeoutMs) {
 }
 
 void X11Display::dispatch(XEvent& event, DisplayEvents& events) {
+  if (clipboard_->handleEvent(event)) return;
   if (event.type == KeyPress && !inputMethodOpened_) {
     openInputMethod();
     // The window that has this key has the focus, which came before its input context did.

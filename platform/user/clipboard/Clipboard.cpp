@@ -3,12 +3,16 @@
 #include <strings.h>
 
 #include <cstring>
+#include <optional>
+#include <string>
 
 namespace platform {
 namespace {
 
 constexpr UINT kFirstRegisteredFormat = 0xC000;
 constexpr UINT kLastRegisteredFormat = 0xFFFF;
+// The registered format whose data the desktop is offered as RTF.
+constexpr const char* kRtfFormatName = "Rich Text Format";
 
 }  // namespace
 
@@ -21,6 +25,7 @@ bool Clipboard::open(HWND window) {
   // One opener at a time, as on Windows; the same window may open it again.
   if (isOpen_ && openedBy_ != window) return false;
   if (window && !IsWindow(window)) return false;
+  if (!isOpen_) followDesktop();
   isOpen_ = true;
   openedBy_ = window;
   return true;
@@ -62,14 +67,21 @@ HANDLE Clipboard::setData(UINT format, HANDLE memory) {
   return memory;
 }
 
-HANDLE Clipboard::data(UINT format) const {
+HANDLE Clipboard::data(UINT format) {
   if (!isOpen_) return 0;
   for (const Entry& entry : entries_)
     if (entry.format == format) return entry.memory;
+  if (format == CF_TEXT && heldElsewhere_) return fetchDesktopText();
   return 0;
 }
 
-bool Clipboard::available(UINT format) const {
+bool Clipboard::available(UINT format) {
+  if (!isOpen_) followDesktop();
+  if (hasEntry(format)) return true;
+  return format == CF_TEXT && heldElsewhere_ && desktop_->textAvailableElsewhere();
+}
+
+bool Clipboard::hasEntry(UINT format) const {
   for (const Entry& entry : entries_)
     if (entry.format == format) return true;
   return false;
@@ -109,10 +121,67 @@ UINT Clipboard::nextFormat(UINT format) const {
 void Clipboard::freeEntries() {
   for (const Entry& entry : entries_) GlobalFree(entry.memory);
   entries_.clear();
+  entriesFromDesktop_ = false;
+}
+
+void Clipboard::attachDesktop(DesktopClipboard* desktop) {
+  desktop_ = desktop;
+  heldElsewhere_ = false;
+  setChangeListener(desktop ? std::function<void()>([this] { publishToDesktop(); }) : nullptr);
+}
+
+void Clipboard::followDesktop() {
+  heldElsewhere_ = desktop_ && desktop_->heldElsewhere();
+  // Another program's copy replaced ours, as its EmptyClipboard would have; a text read from the
+  // desktop earlier may be out of date too.
+  if (heldElsewhere_ || entriesFromDesktop_) {
+    if (heldElsewhere_ && !entriesFromDesktop_) owner_ = 0;
+    freeEntries();
+  }
+}
+
+std::string Clipboard::entryText(UINT format) const {
+  for (const Entry& entry : entries_) {
+    if (entry.format != format) continue;
+    const DWORD size = GlobalSize(entry.memory);
+    const auto* bytes = static_cast<const char*>(GlobalLock(entry.memory));
+    if (!bytes) return {};
+    std::string text(bytes, strnlen(bytes, size));
+    GlobalUnlock(entry.memory);
+    return text;
+  }
+  return {};
+}
+
+void Clipboard::publishToDesktop() {
+  if (!desktop_) return;
+  if (!hasEntry(CF_TEXT)) {
+    desktop_->withdraw();
+    return;
+  }
+  std::optional<std::string> rtf;
+  for (const auto& [format, name] : registered_)
+    if (strcasecmp(name.c_str(), kRtfFormatName) == 0 && hasEntry(format)) rtf = entryText(format);
+  desktop_->offer(entryText(CF_TEXT), rtf);
+}
+
+HANDLE Clipboard::fetchDesktopText() {
+  const std::optional<std::string> text = desktop_->textHeldElsewhere();
+  if (!text) return 0;
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, static_cast<DWORD>(text->size() + 1));
+  if (!memory) return 0;
+  if (auto* bytes = static_cast<char*>(GlobalLock(memory))) {
+    std::memcpy(bytes, text->c_str(), text->size() + 1);
+    GlobalUnlock(memory);
+  }
+  entries_.push_back({CF_TEXT, memory});
+  entriesFromDesktop_ = true;
+  return memory;
 }
 
 void Clipboard::clear() {
   freeEntries();
+  heldElsewhere_ = false;
   registered_.clear();
   isOpen_ = false;
   changed_ = false;

@@ -1,0 +1,201 @@
+// The calculator's clipboard on a real X server, exchanged with xclip: copied tape lines and
+// the entry read back as text and RTF, another client's text (UTF-8, thousands separators, a euro
+// sign, five megabytes) pasted onto the tape once the calculator is activated again, and a
+// holder that never answers, which leaves the calculator working.
+#include <gmock/gmock.h>
+
+#include "platform/display/x11/tests/DesktopProgram.h"
+
+#include <fstream>
+#include <thread>
+
+#ifdef SUMORA_X11_TEST_SUMORA
+
+namespace platform::x11::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+constexpr const char* kCaption = "Maevo's Sumora";
+constexpr int kPasteItem = 33;
+
+class CalculatorClipboardOnTheDesktop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    server_ = XvfbServer::start({}, &error);
+    ASSERT_TRUE(server_) << error;
+    char pattern[] = "/tmp/sumora-xclip-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override {
+    program_.reset();
+    std::string command = "rm -rf '" + folder_ + "'";
+    if (!folder_.empty()) std::system(command.c_str());
+  }
+
+  void launch() {
+    program_ = std::make_unique<DesktopProgram>(*server_, SUMORA_X11_TEST_SUMORA);
+    // Separators as in an English locale, whatever this machine's is.
+    program_->writeRootFile("drive_c/WINDOWS/win.ini", "[Intl]\r\nsThousand=,\r\nsDecimal=.\r\n");
+    ASSERT_TRUE(program_->start());
+    main_ = program_->waitForWindow(kCaption);
+    ASSERT_NE(main_, 0u) << "the calculator's window never appeared";
+    ASSERT_TRUE(program_->waitForFocus(main_)) << "the calculator's window never got the focus";
+  }
+
+  Json calculatorUntil(const std::function<bool(const Json&)>& condition) {
+    Json found;
+    program_->dumpUntil([&](const Json& dump) {
+      const Json* calculator = mainWindowIn(dump, "Sumora");
+      if (!calculator) return false;
+      found = *calculator;
+      return condition(found);
+    });
+    return found;
+  }
+
+  void type(const std::vector<std::string>& keys) {
+    std::vector<std::string> command = {"key", "--delay", "80"};
+    command.insert(command.end(), keys.begin(), keys.end());
+    ASSERT_EQ(program_->xdotool(command), 0);
+  }
+
+  // What xclip reads once it differs from what it read before (the calculator takes a moment
+  // to carry out the keys that copied).
+  std::string xclipReadsNew(const std::string& before) {
+    std::string now;
+    for (int attempt = 0; attempt < 100 && (now = xclipReads()) == before; ++attempt)
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    return now;
+  }
+
+  std::string xclipReads(const std::string& target = "") {
+    std::vector<std::string> command = {"xclip", "-selection", "clipboard", "-o"};
+    if (!target.empty()) command.insert(command.end(), {"-t", target});
+    std::string output;
+    server_->run(command, &output);
+    return output;
+  }
+
+  void xclipHolds(const std::string& bytes) {
+    const std::string file = folder_ + "/input";
+    std::ofstream(file, std::ios::binary) << bytes;
+    ASSERT_EQ(server_->run({"xclip", "-selection", "clipboard", "-i", file}), 0);
+    waitForNewHolder();
+  }
+
+  void waitForNewHolder() {
+    const Atom clipboard = XInternAtom(program_->x(), "CLIPBOARD", False);
+    for (int i = 0; i < 500; ++i) {
+      const ::Window holder = XGetSelectionOwner(program_->x(), clipboard);
+      if (holder != None && holder != lastHolder_) {
+        lastHolder_ = holder;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    FAIL() << "no new holder of the clipboard";
+  }
+
+  // The focus goes to another window and comes back, as when the user switches programs.
+  void activateAgain() {
+    ::Display* x = program_->x();
+    if (!other_) {
+      other_ = XCreateSimpleWindow(x, DefaultRootWindow(x), 600, 0, 100, 100, 0, 0, 0);
+      XMapWindow(x, other_);
+      XSync(x, False);
+      ASSERT_TRUE(program_->waitUntilViewable(other_));
+    }
+    ASSERT_EQ(program_->xdotool({"windowfocus", "--sync", std::to_string(other_)}), 0);
+    calculatorUntil([](const Json& c) { return !c["active"].boolean; });
+    ASSERT_EQ(program_->xdotool({"windowfocus", "--sync", std::to_string(main_)}), 0);
+    calculatorUntil([](const Json& c) { return c["active"].boolean; });
+  }
+
+  static size_t selectedLines(const Json& calculator) {
+    size_t count = 0;
+    for (const Json& child : calculator["children"].items)
+      for (const Json& item : child["items"].items) count += item["selected"].boolean;
+    return count;
+  }
+
+  static bool pasteGrayed(const Json& calculator) {
+    const Json* item = menuItem(calculator, kPasteItem);
+    return !item || (*item)["grayed"].boolean;
+  }
+
+  std::unique_ptr<XvfbServer> server_;
+  std::unique_ptr<DesktopProgram> program_;
+  std::string folder_;
+  ::Window main_ = 0;
+  ::Window other_ = 0;
+  ::Window lastHolder_ = 0;
+};
+
+TEST_F(CalculatorClipboardOnTheDesktop, CopiedLinesAndTheEntryAreReadAsTextAndRtf) {
+  launch();
+  ASSERT_EQ(program_->xdotool({"type", "--delay", "40", "1234.5+3="}), 0);
+  calculatorUntil([](const Json& c) { return tapeLinesOf(c).size() >= 3; });
+  type({"alt+e", "a"});  // Select All
+  ASSERT_EQ(selectedLines(calculatorUntil([](const Json& c) { return selectedLines(c) == 3; })), 3u);
+  type({"ctrl+Insert"});  // Copy
+  EXPECT_EQ(xclipReadsNew(""), "1,234.5\t +\n3\t =\n1,237.5\t T\n");
+  EXPECT_EQ(xclipReads("text/rtf"),
+            "{\\rtf1\\ansi \\tqr\\tx2160\\tqc\\tx2520 \\tab 1,234.5\\tab  +\\line \\tab 3\\tab  =\\line "
+            "\\tab 1,237.5\\tab  T\\par }");
+
+  type({"alt+Insert"});  // Copy Entry: the entry line's text, without RTF
+  EXPECT_EQ(xclipReadsNew("1,234.5\t +\n3\t =\n1,237.5\t T\n"), "1237.5");
+  EXPECT_EQ(xclipReads("text/rtf"), "");
+  server_->saveScreenshot(screenshotFolder() + "/clipboard-copied.png");
+}
+
+TEST_F(CalculatorClipboardOnTheDesktop, AnotherClientsTextIsPastedAfterActivation) {
+  launch();
+  EXPECT_TRUE(pasteGrayed(calculatorUntil([](const Json&) { return true; })));
+  // UTF-8 from another program: words, a euro sign, thousands separators, LF line ends.
+  xclipHolds("Total: €1,234.50\n\n2,000 – net\n");
+  activateAgain();
+  Json calculator = calculatorUntil([](const Json& c) { return !pasteGrayed(c); });
+  ASSERT_FALSE(pasteGrayed(calculator)) << "the paste items did not follow the desktop's clipboard";
+  type({"shift+Insert"});
+  calculator = calculatorUntil([](const Json& c) { return tapeLinesOf(c).size() >= 3; });
+  // Numbers without an operator after them are entered as with '='.
+  EXPECT_THAT(tapeLinesOf(calculator), ElementsAre("1,234.5 =", "", "2,000 ="));
+}
+
+TEST_F(CalculatorClipboardOnTheDesktop, FiveMegabytesArePastedWhole) {
+  launch();
+  // The one number stands at the very end, so the text must arrive whole for it to be seen.
+  xclipHolds(std::string(5u << 20, ' ') + "\n42.25\n");
+  activateAgain();
+  calculatorUntil([](const Json& c) { return !pasteGrayed(c); });
+  type({"shift+Insert"});
+  Json calculator = calculatorUntil([](const Json& c) { return !tapeLinesOf(c).empty(); });
+  EXPECT_THAT(tapeLinesOf(calculator), ElementsAre("42.25 ="));
+}
+
+TEST_F(CalculatorClipboardOnTheDesktop, AHolderThatNeverAnswersLeavesTheCalculatorWorking) {
+  launch();
+  // A client that takes the clipboard and then reads none of its events.
+  ::Display* silent = XOpenDisplay(server_->displayName().c_str());
+  ASSERT_NE(silent, nullptr);
+  ::Window window = XCreateSimpleWindow(silent, DefaultRootWindow(silent), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(silent, XInternAtom(silent, "CLIPBOARD", False), window, CurrentTime);
+  XSync(silent, False);
+
+  activateAgain();
+  type({"shift+Insert"});  // grayed: nothing happens
+  ASSERT_EQ(program_->xdotool({"type", "--delay", "40", "2+3="}), 0);
+  Json calculator = calculatorUntil([](const Json& c) { return tapeLinesOf(c).size() >= 3; });
+  EXPECT_THAT(tapeLinesOf(calculator), ElementsAre("2 +", "3 =", "5 T"));
+  EXPECT_TRUE(pasteGrayed(calculator));
+  XCloseDisplay(silent);
+}
+
+}  // namespace
+}  // namespace platform::x11::testing
+
+#endif
