@@ -154,8 +154,10 @@ std::vector<std::string> ProfileFile::sections() const {
 
 void ProfileFile::endLine(Line& line) const {
   // No line follows one that is not ended with a line feed: its carriage return alone (or
-  // nothing) becomes the file's own line ending.
-  if (line.ending.find('\n') == std::string::npos) line.ending = newline_;
+  // nothing) becomes the file's own line ending. A text that itself ends in a carriage return
+  // keeps it only before a CR LF, which reads back as the ending.
+  if (line.ending.find('\n') != std::string::npos) return;
+  line.ending = !line.text.empty() && line.text.back() == '\r' ? "\r\n" : newline_;
 }
 
 void ProfileFile::appendLine(std::string text) {

@@ -170,6 +170,10 @@ TEST_F(Profile, ALoneCarriageReturnAtTheEndIsTheLastLinesEnding) {
   EXPECT_EQ(readFile("drive_c/WINDOWS/cr.ini"), "[A]\r\nx=1\r\ny=2\r\n");
   GetPrivateProfileString("A", "x", "", buffer, sizeof buffer, "cr.ini");
   EXPECT_STREQ(buffer, "1");
+  // A last line with two carriage returns keeps the first as its text.
+  writeFile("drive_c/WINDOWS/cr.ini", "[A]\nx=1\r\r");
+  ASSERT_TRUE(WritePrivateProfileString("B", "y", "2", "cr.ini"));
+  EXPECT_EQ(readFile("drive_c/WINDOWS/cr.ini"), "[A]\nx=1\r\r\n\n[B]\ny=2\n");
   // Changing that last line keeps its ending as it was.
   writeFile("drive_c/WINDOWS/cr.ini", "[A]\r\nx=1\r");
   ASSERT_TRUE(WritePrivateProfileString("A", "x", "3", "cr.ini"));
