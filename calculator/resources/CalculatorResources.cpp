@@ -4,9 +4,7 @@
 
 namespace resources {
 
-namespace {
-
-const NAMEDDIALOG dialogs[] = {
+const NAMEDDIALOG calculatorDialogs[] = {
     {"ABOUT_DLG", &aboutDialog},
     {"NUMPAD", &numberPadBar},
     {"MEMBAR", &memoryBar},
@@ -17,6 +15,9 @@ const NAMEDDIALOG dialogs[] = {
     {"FILE_DLG", &fileDialogTemplate},
     {"HIST_CONFIG_DLG", &tapeConfigDialogTemplate},
 };
+const int calculatorDialogCount = static_cast<int>(sizeof(calculatorDialogs) / sizeof(calculatorDialogs[0]));
+
+namespace {
 
 const NAMEDMENU menus[] = {{"SR_MENU", mainMenu, mainMenuCount}};
 const NAMEDACCELERATORS accelerators[] = {{"KEYS", keyAccelerators, keyAcceleratorCount}};
@@ -28,7 +29,7 @@ void registerCalculatorResources() {
   // cases depend on being able to register anew.
   static const NAMEDICON icons[] = {{"APP_ICON", &applicationIcon()}};
   static const RESOURCETABLE table = {
-      dialogs, static_cast<int>(sizeof(dialogs) / sizeof(dialogs[0])), menus, 1, accelerators, 1, icons, 1,
+      calculatorDialogs, calculatorDialogCount, menus, 1, accelerators, 1, icons, 1,
   };
   RegisterResources(&table);
 }

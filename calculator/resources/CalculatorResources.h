@@ -23,6 +23,9 @@ extern const DLGTEMPLATE statisticsBar;
 extern const DLGTEMPLATE functionsBar;
 extern const DLGTEMPLATE trigonometryBar;
 extern const DLGTEMPLATE financeBar;
+// Every dialog template of the calculator under its resource name.
+extern const NAMEDDIALOG calculatorDialogs[];
+extern const int calculatorDialogCount;
 // 32 by 32 premultiplied ARGB pixels, drawn on first use.
 const ICONTEMPLATE& applicationIcon();
 

@@ -20,7 +20,7 @@ struct PenInfo {
 };
 
 struct FontInfo {
-  const char* family = "DejaVu Sans";
+  const char* family = "Liberation Sans";
   bool bold = true;
   bool fixedPitch = false;
   int height = 16;  // cell height at 96 dpi
