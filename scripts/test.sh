@@ -6,7 +6,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
-jobs=$(nproc)
+# SUMORA_JOBS limits the build and test jobs on a shared machine.
+jobs=${SUMORA_JOBS:-$(nproc)}
 
 run_suite() {
   local dir=$1; shift

@@ -76,6 +76,12 @@ std::unique_ptr<Display> createDisplayFromEnvironment(std::string* error) {
     return nullptr;
 #endif
   }
+  if (!choice.empty() && choice != "x11") {
+    // A mistyped choice must not quietly become some other display, nor be reported as a
+    // missing one.
+    if (error) *error = "Unknown SUMORA_DISPLAY \"" + choice + "\": choose x11, headless or script:FILE";
+    return nullptr;
+  }
   const char* x = std::getenv("DISPLAY");
   if (choice == "x11" || (choice.empty() && x && *x)) {
 #ifdef SUMORA_HAVE_X11_DISPLAY

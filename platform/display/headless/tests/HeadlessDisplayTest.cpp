@@ -180,6 +180,9 @@ TEST_F(HeadlessDisplayTest, TheEnvironmentChoosesTheDisplayOrSaysWhyNone) {
   unsetenv("DISPLAY");
   EXPECT_EQ(createDisplayFromEnvironment(&error), nullptr);
   EXPECT_EQ(error, "No display: set DISPLAY for the X desktop, or SUMORA_DISPLAY=headless or script:FILE");
+  setenv("SUMORA_DISPLAY", "headles", 1);
+  EXPECT_EQ(createDisplayFromEnvironment(&error), nullptr);
+  EXPECT_EQ(error, "Unknown SUMORA_DISPLAY \"headles\": choose x11, headless or script:FILE");
   setenv("SUMORA_DISPLAY", saved.c_str(), 1);
   if (!savedX.empty()) setenv("DISPLAY", savedX.c_str(), 1);
 }
