@@ -479,7 +479,8 @@ TEST(CalculatorWithoutADisplay, SaysSoInOneLineAndFails) {
   } rows[] = {
       {"", "No display: set DISPLAY"},
       {"SUMORA_DISPLAY=x11 DISPLAY=:987654", "No display: cannot open the X display \":987654\""},
-      {"SUMORA_DISPLAY=x12 DISPLAY=:0", "Unknown SUMORA_DISPLAY \"x12\": choose x11, headless or script:FILE"},
+      {"SUMORA_DISPLAY=x12 DISPLAY=:0",
+       "Unknown SUMORA_DISPLAY \"x12\": choose x11, headless or script:FILE"},
   };
   char folder[] = "/tmp/sumora-x11-XXXXXX";
   ASSERT_TRUE(mkdtemp(folder));
