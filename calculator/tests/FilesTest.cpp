@@ -179,6 +179,17 @@ TEST_F(ProgramFilesTest, SaveAsAsksBeforeOverwritingOnce) {
                                               tapeEntry(241, 241, 9, '+', ' ', '+'));
 }
 
+// The name edit gives capitals back, so a Linux path typed into it must still find its folders.
+TEST_F(ProgramFilesTest, ALinuxPathTypedInTheFileDialogFindsItsFolders) {
+  writeFile("tapes/keep.txt", "");
+  const std::string typed = root + "/tapes/june.sr";
+  runExpecting("type 8+\nmenu File/Save As...\ntype " + typed + "\nkey Enter\ndump\n", 1);
+  EXPECT_EQ(readFile("tapes/JUNE.SR"), tapeHeader(2.1f, 1) + tapeEntry(241, 241, 8, '+', ' ', '+'));
+  std::vector<Screen> screens = runExpecting("menu File/Open...\ntype " + typed + "\nkey Enter\ndump\n", 1);
+  EXPECT_EQ(screens[0].tape, std::vector<std::string>{"8 +"});
+  EXPECT_TRUE(screens[0].boxes.empty());
+}
+
 TEST_F(ProgramFilesTest, SaveSettingsWritesWhatTheNextStartShows) {
   runExpecting(
       "menu Configure/Decimals/Number/3\nmenu Configure/Decimals/Number/As Needed\nmenu "

@@ -255,7 +255,17 @@ bool resolveDosName(std::string_view name, ResolvedName* out) {
     errno = ENOENT;
     return false;
   }
-  if (name[0] == '/') return resolveLinuxPath(name, out);
+  if (name[0] == '/') {
+    if (resolveLinuxPath(name, out) && out->exists) return true;
+    // A Linux path typed into an edit that gives capitals back (the file-name dialog's) must
+    // still find its folders: a missing one is looked for on Z: as DOS names are, without
+    // regard to case, and keeps its DOS name from the drive that holds it.
+    ResolvedName onZ;
+    if (!resolveDosName("Z:" + std::string(name), &onZ)) return true;
+    onZ.dosName = linuxToDosName(onZ.linuxPath);
+    *out = onZ;
+    return true;
+  }
 
   std::vector<Drive> drives = mappedDrives();
   std::string full;  // drive, ':' and a rooted rest, in the code page

@@ -44,7 +44,8 @@ std::string currentDosDirectory();
 // ones are taken as given, unless DOS could not create them ('*', '?', a trailing blank:
 // false, errno EINVAL). A last name ending in ".exe" that does not exist resolves to the same
 // name without the extension when only that exists, as the programs know themselves by their
-// DOS names. A name starting with '/' is a Linux path, taken byte for byte. False (errno
+// DOS names. A name starting with '/' is a Linux path, taken byte for byte when it exists and
+// otherwise matched as the same name on Z: is (kept as given where DOS could not name it). False (errno
 // ENOENT) for an empty name or a drive that is not mapped.
 bool resolveDosName(std::string_view dosName, ResolvedName* out);
 // The Linux path of a DOS name; empty when it cannot be mapped.

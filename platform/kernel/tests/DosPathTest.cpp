@@ -53,6 +53,7 @@ TEST_F(DosNamespace, MapsDosNamesOntoTheDrives) {
       {"Z:\\tmp", "/tmp"},
       {"z:\\..\\TMP", "/tmp"},
       {"/etc/No/Such", "/etc/No/Such"},  // a Linux path is taken as it is
+      {"/ETC/No/Such", "/etc/No/Such"},  // its existing folders found without regard to case
   };
   for (const Mapping& c : cases) {
     std::string expected = c.expected[0] == '/' ? c.expected : at(c.expected);
