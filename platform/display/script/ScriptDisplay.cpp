@@ -420,8 +420,6 @@ bool ScriptDisplay::selectItems(const std::vector<int>& indexes) {
     }
   std::set<int> wanted(indexes.begin(), indexes.end());
   bool control = (style & LBS_EXTENDEDSEL) != 0;
-  // The clicks of one command are on different items, so only the first needs the pause.
-  separateFromLastClick();
   // One click a pump: each click may scroll the list, so the next item's place is found after.
   steps_.push_back([this, list, wanted, control, multiple, count]() {
     selectStep(list, wanted, control, multiple, 2 * count + 2);
@@ -440,6 +438,8 @@ void ScriptDisplay::selectStep(HWND list, const std::set<int>& wanted, bool cont
     POINT point{};
     if (!itemPoint(list, i, &point)) return;
     HWND top = topLevelOfWindow(list);
+    // Each click stands alone: a scrolled item can lie just where the click before it was.
+    separateFromLastClick();
     if (control) feedKey(top, true, VK_CONTROL, false);
     UINT keys = control ? MK_CONTROL : 0;
     feedMouse(top, WM_MOUSEMOVE, point, keys);

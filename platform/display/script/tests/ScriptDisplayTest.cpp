@@ -281,6 +281,22 @@ TEST_F(ScriptFixture, OnlyADblclickIsADoubleClick) {
   EXPECT_GT(GetTickCount() - before, 3u * 500u) << "each command's click came after the double-click time";
 }
 
+TEST_F(ScriptFixture, TheClicksOfOneSelectAreNeverADoubleClick) {
+  // A list two items high: each wanted item is scrolled to the top before its click, so every
+  // click lands where the one before it did.
+  start("select 3 5 7\n");
+  HWND list = CreateWindow("ListBox", "", WS_CHILD | WS_VISIBLE | LBS_NOTIFY | LBS_MULTIPLESEL, 10, 10, 200,
+                           2 * HIWORD(GetDialogBaseUnits()) + 2, window_, 9, 0, nullptr);
+  for (const char* item : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"})
+    SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+  run();
+  EXPECT_EQ(std::count(notifications().begin(), notifications().end(), LBN_DBLCLK), 0);
+  std::vector<int> selected;
+  for (int i = 0; i < 10; ++i)
+    if (SendMessage(list, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0) selected.push_back(i);
+  EXPECT_EQ(selected, (std::vector<int>{3, 5, 7}));
+}
+
 TEST_F(ScriptFixture, WaitRunsDueTimersAndResizeKeepsToTheLimits) {
   start("wait 300\ndump\nwait 200\nresize 0 0\ndump\nresize 500 400\n");
   SetTimer(window_, 7, 400, nullptr);
