@@ -4,7 +4,8 @@
 //   without strings), LBS_MULTIPLESEL, LBS_EXTENDEDSEL (wins when both are given), single
 //   selection otherwise, LBS_NOINTEGRALHEIGHT (otherwise only whole items are drawn),
 //   LBS_WANTKEYBOARDINPUT (WM_VKEYTOITEM, WM_CHARTOITEM), LBS_NOREDRAW, WS_VSCROLL (a scroll bar
-//   drawn inside the client area, always shown, WM_VSCROLL with the SB_ codes), WM_SETREDRAW,
+//   drawn inside the client area, shown while the items do not fit unless LBS_DISABLENOSCROLL
+//   keeps it, WM_VSCROLL with the SB_ codes), WM_SETREDRAW,
 //   WM_MOUSEWHEEL, LBN_SELCHANGE, LBN_DBLCLK, LBN_SETFOCUS, LBN_KILLFOCUS, and every LB_ message
 //   of winconst.h. LB_GETSELITEMS fills an array of int. Item data is pointer-sized; an
 //   owner-drawn list without strings keeps the LB_ADDSTRING value as the item's data.
@@ -37,13 +38,20 @@ int indexArgument(WPARAM value) {
 }
 
 void invalidateAll(HWND window, ListBoxState& state) {
+  RECT bar = listBoxGeometry(window, state).bar;
+  state.scrollBarShown = !IsRectEmpty(&bar);
   if (state.redraw) InvalidateRect(window, nullptr, FALSE);
 }
 
-// Repaints the items from index on (and the scroll bar, whose thumb follows the count).
+// Repaints the items from index on (and the scroll bar, whose thumb follows the count). When
+// the bar comes or goes, every item changes its width.
 void invalidateFrom(HWND window, ListBoxState& state, int index) {
-  if (!state.redraw) return;
   ListBoxGeometry geometry = listBoxGeometry(window, state);
+  if (!IsRectEmpty(&geometry.bar) != state.scrollBarShown) {
+    invalidateAll(window, state);
+    return;
+  }
+  if (!state.redraw) return;
   RECT from = itemRect(geometry, state, std::max(index, state.top));
   from.top = std::max(from.top, geometry.items.top);
   from.bottom = geometry.items.bottom;

@@ -12,14 +12,16 @@ ListBoxGeometry listBoxGeometry(HWND window, const ListBoxState& state) {
   RECT client;
   GetClientRect(window, &client);
   geometry.items = client;
-  if (state.style & WS_VSCROLL) {
+  int height = geometry.items.bottom - geometry.items.top;
+  geometry.wholeItems = std::max(1, height / std::max(1, state.itemHeight));
+  geometry.maxTop = std::max(0, state.count() - geometry.wholeItems);
+  // The bar shows only while there is something to scroll, unless the style keeps it.
+  bool barWanted = geometry.maxTop > 0 || (state.style & LBS_DISABLENOSCROLL);
+  if ((state.style & WS_VSCROLL) && barWanted) {
     int width = std::min<int>(GetSystemMetrics(SM_CXVSCROLL), client.right - client.left);
     geometry.bar = RECT{client.right - width, client.top, client.right, client.bottom};
     geometry.items.right = geometry.bar.left;
   }
-  int height = geometry.items.bottom - geometry.items.top;
-  geometry.wholeItems = std::max(1, height / std::max(1, state.itemHeight));
-  geometry.maxTop = std::max(0, state.count() - geometry.wholeItems);
 
   ScrollBarLook& look = geometry.scroll;
   look.bar = geometry.bar;

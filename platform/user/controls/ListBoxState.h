@@ -32,11 +32,12 @@ struct ListBoxState {
   int anchor = 0;
   bool focused = false;
   bool redraw = true;
-  bool tracking = false;    // the mouse button went down on an item
-  int scrollPart = NoPart;  // the part of the scroll bar held down
-  int thumbGrab = 0;        // where in the thumb it was grabbed
-  int thumbTop = -1;        // the thumb's top while it is dragged
-  int trackTop = 0;         // the top item shown while the thumb is dragged
+  bool tracking = false;        // the mouse button went down on an item
+  int scrollPart = NoPart;      // the part of the scroll bar held down
+  int thumbGrab = 0;            // where in the thumb it was grabbed
+  int thumbTop = -1;            // the thumb's top while it is dragged
+  int trackTop = 0;             // the top item shown while the thumb is dragged
+  bool scrollBarShown = false;  // as the items were last laid out
 
   bool ownerDraw() const { return (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
   bool hasStrings() const { return !ownerDraw() || (style & LBS_HASSTRINGS); }

@@ -165,6 +165,45 @@ TEST_F(ListBoxTest, ScrollBarArrowsPagesAndThumb) {
   EXPECT_TRUE(selection(list).empty()) << "the scroll bar selects nothing";
 }
 
+// Without LBS_DISABLENOSCROLL the scroll bar shows only while there is something to scroll;
+// the items take its room while it is away.
+TEST_F(ListBoxTest, TheScrollBarShowsOnlyWhileTheItemsDoNotFit) {
+  struct Row {
+    DWORD style;
+    int count;
+    bool barShown;
+  } rows[] = {
+      {tapeStyle, 0, false},
+      {tapeStyle, 4, false},
+      {tapeStyle, 5, true},
+      {tapeStyle | LBS_DISABLENOSCROLL, 2, true},
+  };
+  const int full = 120, narrowed = 120 - GetSystemMetrics(SM_CXVSCROLL);
+  for (const Row& row : rows) {
+    HWND list = ownerList(row.style, row.count);
+    InvalidateRect(list, nullptr, TRUE);
+    UpdateWindow(list);
+    RECT item{};
+    SendMessage(list, LB_GETITEMRECT, 0, (LPARAM)&item);
+    EXPECT_EQ(item.right, row.barShown ? narrowed : full) << row.count << " items";
+    for (const DrawRecord& draw : parentLog().draws)
+      EXPECT_EQ(draw.rect.right, row.barShown ? narrowed : full) << row.count << " items";
+    DestroyWindow(list);
+  }
+  // The fifth item brings the bar, and every item on view is drawn again in the narrower room.
+  HWND list = ownerList(tapeStyle, 4);
+  SendMessage(list, LB_ADDSTRING, 0, (LPARAM)104);
+  UpdateWindow(list);
+  EXPECT_EQ(drawn(ODA_DRAWENTIRE), (std::set<int>{0, 1, 2, 3}));
+  for (const DrawRecord& draw : parentLog().draws) EXPECT_EQ(draw.rect.right, narrowed);
+  // Deleting it takes the bar away again.
+  parentLog().clear();
+  SendMessage(list, LB_DELETESTRING, 4, 0);
+  UpdateWindow(list);
+  EXPECT_EQ(drawn(ODA_DRAWENTIRE), (std::set<int>{0, 1, 2, 3}));
+  for (const DrawRecord& draw : parentLog().draws) EXPECT_EQ(draw.rect.right, full);
+}
+
 TEST_F(ListBoxTest, ExtendedSelectionByMouse) {
   HWND list = ownerList(tapeStyle, 10);
   struct Step {
