@@ -7,7 +7,11 @@
 namespace platform::gdi {
 
 bool drawIconImage(HDC dc, int x, int y, const ICONTEMPLATE& image) {
-  if (!image.pixels || image.width <= 0 || image.height <= 0) return false;
+  return drawIconImage(dc, x, y, image, image.width, image.height);
+}
+
+bool drawIconImage(HDC dc, int x, int y, const ICONTEMPLATE& image, int width, int height) {
+  if (!image.pixels || image.width <= 0 || image.height <= 0 || width <= 0 || height <= 0) return false;
   cairo_t* cr = cairoContext(dc);
   if (!cr) return false;
   int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, image.width);
@@ -18,8 +22,13 @@ bool drawIconImage(HDC dc, int x, int y, const ICONTEMPLATE& image) {
       image.height, stride);
   // The context already places logical (0,0) at the DC's origin.
   cairo_save(cr);
-  cairo_set_source_surface(cr, source, x, y);
-  cairo_rectangle(cr, x, y, image.width, image.height);
+  cairo_translate(cr, x, y);
+  cairo_scale(cr, static_cast<double>(width) / image.width, static_cast<double>(height) / image.height);
+  cairo_set_source_surface(cr, source, 0, 0);
+  // A whole multiple keeps the drawing's pixels sharp, as an icon drawn for that size would be.
+  bool whole = width % image.width == 0 && height % image.height == 0;
+  cairo_pattern_set_filter(cairo_get_source(cr), whole ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+  cairo_rectangle(cr, 0, 0, image.width, image.height);
   cairo_fill(cr);
   cairo_restore(cr);
   cairo_surface_destroy(source);

@@ -10,5 +10,7 @@ namespace platform::gdi {
 // pixel by its alpha as an icon's transparent parts demand. False when dc is no DC or the image
 // has no pixels.
 bool drawIconImage(HDC dc, int x, int y, const ICONTEMPLATE& image);
+// The same, stretched to width by height pixels (a dense screen's icon size).
+bool drawIconImage(HDC dc, int x, int y, const ICONTEMPLATE& image, int width, int height);
 
 }  // namespace platform::gdi

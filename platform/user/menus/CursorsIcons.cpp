@@ -79,7 +79,11 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR iconName) {
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
   auto found = icons().find(icon);
   if (found == icons().end()) return FALSE;
-  return platform::gdi::drawIconImage(dc, x, y, *found->second) ? TRUE : FALSE;
+  // Icons are drawn for a screen of 96 dpi and grow with a denser one, as the system metrics do.
+  int dpi = platform::hasDisplay() ? platform::currentDisplay().dotsPerInch() : 96;
+  const ICONTEMPLATE& image = *found->second;
+  int width = image.width * dpi / 96, height = image.height * dpi / 96;
+  return platform::gdi::drawIconImage(dc, x, y, image, width, height) ? TRUE : FALSE;
 }
 
 namespace platform::menus {

@@ -196,8 +196,8 @@ int showRealBox(HWND owner, const std::string& text, const std::string& caption,
   const int buttonWidth = 40;
   const int buttonHeight = 14;
   const int gap = 6;
-  int iconWidth = box.icon ? toUnitsX(32) : 0;
-  int iconHeight = box.icon ? toUnitsY(32) : 0;
+  int iconWidth = box.icon ? toUnitsX(GetSystemMetrics(SM_CXICON)) : 0;
+  int iconHeight = box.icon ? toUnitsY(GetSystemMetrics(SM_CYICON)) : 0;
   int textX = margin + (box.icon ? iconWidth + margin : 0);
   int textWidth = toUnitsX(widest) + 2;
   int textHeight = toUnitsY(lineHeight * static_cast<int>(lines.size()));

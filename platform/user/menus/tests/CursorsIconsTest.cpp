@@ -78,4 +78,40 @@ TEST_F(MenuFixture, IconsComeFromTheProgramsTableOrTheSystemAndAreDrawn) {
   platform::gdi::destroyDeviceContext(dc);
 }
 
+TEST_F(MenuFixture, IconsGrowWithADenseScreen) {
+  static const uint32_t pixels[] = {0xFFFF0000, 0x00000000, 0xFF0000FF, 0xFF00FF00};
+  static const ICONTEMPLATE tiny = {2, 2, pixels};
+  static const NAMEDICON icons[] = {{"APP_ICON", &tiny}};
+  static const RESOURCETABLE table = {nullptr, 0, nullptr, 0, nullptr, 0, icons, 1};
+  RegisterResources(&table);
+  HICON app = LoadIcon(0, "APP_ICON");
+  platform::installFreshHeadlessDisplay(192);
+  HDC dc = platform::gdi::createRecordingDC(6, 6);
+  RECT all{0, 0, 6, 6};
+  platform::gdi::fillSolid(dc, all, RGB(255, 255, 255));
+  EXPECT_TRUE(DrawIcon(dc, 1, 1, app));
+  cairo_surface_t* image = platform::gdi::surfaceOf(dc);
+  ASSERT_NE(image, nullptr);
+  cairo_surface_flush(image);
+  auto pixel = [&](int x, int y) {
+    uint32_t value = 0;
+    std::memcpy(&value,
+                cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image) + x * 4,
+                sizeof value);
+    return value & 0xFFFFFF;
+  };
+  // Each pixel of the drawing covers two by two at 192 dpi, with sharp edges.
+  std::string rows;
+  for (int y = 0; y < 6; ++y) {
+    for (int x = 0; x < 6; ++x) {
+      uint32_t p = pixel(x, y);
+      rows += p == 0xFF0000u ? 'r' : p == 0x0000FFu ? 'b' : p == 0x00FF00u ? 'g' : p == 0xFFFFFFu ? '.' : '?';
+    }
+    rows += '\n';
+  }
+  EXPECT_EQ(rows, "......\n.rr...\n.rr...\n.bbgg.\n.bbgg.\n......\n");
+  platform::gdi::destroyDeviceContext(dc);
+  platform::installFreshHeadlessDisplay();
+}
+
 }  // namespace
