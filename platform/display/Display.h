@@ -64,6 +64,10 @@ class DisplayEvents {
   virtual void closeEvent(HWND topLevel) = 0;
   // The display lost what it showed of this part of the surface; the core presents it again.
   virtual void exposeEvent(HWND topLevel, const RECT& area) = 0;
+  // Something came between key presses that the core does not see as input of its own (the
+  // desktop grabbed the keyboard or the pointer to move a window, a button was held): an Alt
+  // press and release around it is no request for the menu.
+  virtual void inputInterrupted(HWND topLevel) {}
 };
 
 class Display {

@@ -200,7 +200,8 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SYSKEYUP:
     case WM_KEYUP:
-      if ((wParam == VK_MENU && state.altPressedAlone) || wParam == VK_F10) {
+      if ((wParam == VK_MENU && state.altPressedAlone && !(lParam & platform::kKeyReleaseInterrupted)) ||
+          wParam == VK_F10) {
         state.altPressedAlone = false;
         SendMessage(topLevelOf(window), WM_SYSCOMMAND, SC_KEYMENU, 0);
       }

@@ -58,6 +58,34 @@ bool enabledChain(Window& w) {
   return true;
 }
 
+// The box that keeps owner disabled: the front-most visible, enabled window owned by it or by
+// one of its owned windows, as Windows finds the last active popup. 0 when there is none.
+HWND modalBoxOf(HWND owner) {
+  for (HWND candidate : windowSystem().topLevels) {
+    Window* w = findWindow(candidate);
+    if (!w || candidate == owner || w->kind == TopLevelKind::Popup || !w->enabledFlag() || !reallyVisible(*w))
+      continue;
+    for (Window* up = findWindow(w->owner); up; up = findWindow(up->owner)) {
+      if (up->handle == owner) return candidate;
+      if (up->owner == up->handle) break;
+    }
+  }
+  return 0;
+}
+
+// Input meant for a window that a modal box disables brings the box to the front with the
+// keyboard, whether the core still counts it active (the desktop moved only its own focus) or not.
+void bringModalBoxForward(HWND disabled) {
+  HWND box = modalBoxOf(disabled);
+  if (!box) return;
+  FocusState& focus = windowSystem().focus;
+  if (focus.active() == box) {
+    if (hasDisplay()) currentDisplay().activate(box);
+  } else {
+    focus.activate(box, WA_ACTIVE);
+  }
+}
+
 bool isButtonDown(UINT message) {
   return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_LBUTTONDBLCLK ||
          message == WM_RBUTTONDBLCLK;
@@ -162,6 +190,10 @@ class InputRouter : public DisplayEvents {
     key.lParam = 1;
     if (down && wasDown) key.lParam |= 1L << 30;
     if (!down) key.lParam |= (1L << 30) | (1L << 31);
+    if (virtualKey == VK_MENU) {
+      if (down && !wasDown) altInterrupted_ = false;
+      if (!down && altInterrupted_) key.lParam |= kKeyReleaseInterrupted;
+    }
     if (altDown) key.lParam |= 1L << 29;
     key.pt = state.cursor;
     uint64_t sequence = queueKeyboardInput(key);
@@ -202,6 +234,7 @@ class InputRouter : public DisplayEvents {
     if (!top) return;
     POINT screen{top->rect.left + where.x, top->rect.top + where.y};
     state.cursor = screen;
+    if (message != WM_MOUSEMOVE && message != WM_MOUSEWHEEL) inputInterrupted(topLevel);
     noteButtons(message);
     if (message == WM_LBUTTONDBLCLK) message = WM_LBUTTONDOWN;
     if (message == WM_RBUTTONDBLCLK) message = WM_RBUTTONDOWN;
@@ -230,7 +263,10 @@ class InputRouter : public DisplayEvents {
       target = findWindow(hit);
       if (!target) return;
       if (!enabledChain(*target)) {
-        if (isButtonDown(message) && !top->enabledFlag()) MessageBeep(0);
+        if (isButtonDown(message) && !top->enabledFlag()) {
+          MessageBeep(0);
+          bringModalBoxForward(topLevel);
+        }
         return;
       }
       hitCode = sendTo(hit, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
@@ -283,8 +319,12 @@ class InputRouter : public DisplayEvents {
     Window* top = findWindow(topLevel);
     if (!top) return;
     if (gained) {
-      if (state.focus.active() != topLevel && top->kind != TopLevelKind::Popup && top->enabledFlag())
+      if (!top->enabledFlag()) {
+        // The desktop gave the keyboard to a window under a modal box: it goes on to the box.
+        bringModalBoxForward(topLevel);
+      } else if (state.focus.active() != topLevel && top->kind != TopLevelKind::Popup) {
         state.focus.activate(topLevel, WA_ACTIVE);
+      }
     } else if (state.focus.active() == topLevel) {
       state.focus.activate(0, WA_INACTIVE);
     }
@@ -307,6 +347,10 @@ class InputRouter : public DisplayEvents {
     PostMessage(topLevel, WM_SYSCOMMAND, SC_CLOSE, 0);
   }
 
+  void inputInterrupted(HWND) override {
+    if (pressed_[VK_MENU]) altInterrupted_ = true;
+  }
+
   void exposeEvent(HWND topLevel, const RECT& area) override {
     Window* top = findWindow(topLevel);
     if (!top) return;
@@ -318,6 +362,7 @@ class InputRouter : public DisplayEvents {
 
  private:
   bool pressed_[256] = {};
+  bool altInterrupted_ = false;  // something came between the held Alt's press and its release
 };
 
 }  // namespace

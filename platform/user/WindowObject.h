@@ -65,6 +65,10 @@ struct Window {
   bool enabledFlag() const { return (style & WS_DISABLED) == 0; }
 };
 
+// Set in the lParam of an Alt key release that followed other input while Alt was held (a
+// click, a move by the desktop): the release opens no menu. One of the bits Windows leaves unused.
+constexpr LPARAM kKeyReleaseInterrupted = 1L << 25;
+
 struct QueuedMessage {
   MSG msg{};
   bool input = false;     // came from the display: updates the key state when taken

@@ -118,8 +118,13 @@ void X11Display::dispatch(XEvent& event, DisplayEvents& events) {
     case FocusOut: {
       // Focus moving inside the window, or the pointer's own focus, is no change for the
       // programs; a grab by the window manager (during a frame drag) is none either.
+      if (event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab) {
+        // The window manager holds the keyboard for a move or resize (Alt and a drag): the Alt
+        // released afterwards was the desktop's, not the menu's.
+        events.inputInterrupted(handle);
+        break;
+      }
       if (event.xfocus.detail == NotifyInferior || event.xfocus.detail == NotifyPointer ||
-          event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab ||
           event.xfocus.serial < activationSerial_) {
         break;
       }
@@ -195,6 +200,9 @@ void X11Display::onKey(Shown& shown, XKeyEvent& key, DisplayEvents& events) {
     }
   }
   bool altDown = (key.state & Mod1Mask) != 0 || (down && virtualKey == VK_MENU);
+  // A button still held when Alt goes up belongs to a drag, whoever got its press.
+  if (!down && virtualKey == VK_MENU && (key.state & (Button1Mask | Button2Mask | Button3Mask)))
+    events.inputInterrupted(handle);
   if (virtualKey) events.keyEvent(handle, down, virtualKey, altDown);
   // The window may be gone now: nothing of shown is used without looking it up again.
   if (!down) return;

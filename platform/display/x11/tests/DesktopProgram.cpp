@@ -127,29 +127,42 @@ int DesktopProgram::waitForExit() {
   return -1;
 }
 
-::Window DesktopProgram::findWindow(const std::string& title, bool unmanaged) {
-  ::Window rootReturn, parent, *children = nullptr;
+namespace {
+
+// The viewable window with this title among parent's children, or inside the frames a window
+// manager put around them; the front-most when several have it.
+::Window findIn(::Display* x, ::Window parent, const std::string& title, bool unmanaged, int depth) {
+  ::Window rootReturn, parentReturn, *children = nullptr;
   unsigned count = 0;
   ::Window found = 0;
-  XSync(probe_, False);
-  XQueryTree(probe_, DefaultRootWindow(probe_), &rootReturn, &parent, &children, &count);
+  if (!XQueryTree(x, parent, &rootReturn, &parentReturn, &children, &count)) return 0;
   // Children come bottom to top: the last match is the front-most.
   for (unsigned i = 0; i < count; ++i) {
     XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(probe_, children[i], &attributes) || attributes.map_state != IsViewable ||
-        (attributes.override_redirect != 0) != unmanaged) {
-      continue;
-    }
+    if (!XGetWindowAttributes(x, children[i], &attributes) || attributes.map_state != IsViewable) continue;
     char* name = nullptr;
+    bool named = false;
     std::string windowTitle;
-    if (XFetchName(probe_, children[i], &name) && name) {
+    if (XFetchName(x, children[i], &name) && name) {
       windowTitle = name;
+      named = true;
       XFree(name);
     }
-    if (windowTitle == title) found = children[i];
+    if ((attributes.override_redirect != 0) == unmanaged && windowTitle == title && (named || depth == 0)) {
+      found = children[i];
+    } else if (depth < 2 && !attributes.override_redirect && !named) {
+      if (::Window inner = findIn(x, children[i], title, unmanaged, depth + 1)) found = inner;
+    }
   }
   if (children) XFree(children);
   return found;
+}
+
+}  // namespace
+
+::Window DesktopProgram::findWindow(const std::string& title, bool unmanaged) {
+  XSync(probe_, False);
+  return findIn(probe_, DefaultRootWindow(probe_), title, unmanaged, 0);
 }
 
 ::Window DesktopProgram::waitForWindow(const std::string& title, bool unmanaged) {

@@ -104,7 +104,48 @@ XvfbServer::~XvfbServer() {
   kill();
 }
 
+namespace {
+
+bool windowManagerRuns(::Display* x) {
+  Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool found = XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, AnyPropertyType, &type,
+                                  &format, &count, &after, &data) == Success &&
+               count == 1;
+  if (data) XFree(data);
+  return found;
+}
+
+}  // namespace
+
+bool XvfbServer::startWindowManager(std::string* error) {
+  stopWindowManager();
+  // The stock configuration, whatever the user running the tests keeps in their own.
+  windowManager_ = spawn({"openbox", "--sm-disable", "--config-file", "/etc/xdg/openbox/rc.xml"}, {});
+  ::Display* x = XOpenDisplay(displayName_.c_str());
+  bool running = false;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (x && windowManager_ > 0 && !running && std::chrono::steady_clock::now() < deadline) {
+    running = windowManagerRuns(x);
+    if (!running) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (x) XCloseDisplay(x);
+  if (!running) *error = "openbox did not come up (is the openbox package installed?)";
+  return running;
+}
+
+void XvfbServer::stopWindowManager() {
+  if (windowManager_ <= 0) return;
+  ::kill(windowManager_, SIGKILL);
+  waitpid(windowManager_, nullptr, 0);
+  windowManager_ = -1;
+}
+
 void XvfbServer::kill() {
+  stopWindowManager();
   if (pid_ <= 0) return;
   ::kill(pid_, SIGTERM);
   int status = 0;

@@ -36,9 +36,16 @@ class XvfbServer {
   // Writes the whole screen as a PNG file; false when it could not.
   bool saveScreenshot(const std::string& pngPath) const;
 
+  // Starts openbox, a window manager of the freedesktop hints, with its stock configuration
+  // and waits until it manages the screen; false and a reason when it does not come up.
+  bool startWindowManager(std::string* error);
+  // Ends it as a crash would; the windows it framed go back to the bare server.
+  void stopWindowManager();
+
  private:
   XvfbServer() = default;
   pid_t pid_ = -1;
+  pid_t windowManager_ = -1;
   std::string displayName_;
 };
 

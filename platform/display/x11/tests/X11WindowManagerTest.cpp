@@ -1,0 +1,152 @@
+// The calculator under a real window manager (openbox on a private Xvfb), where the desktop has
+// a say in focus, geometry and decorations: a click on a window that a modal box disables, the
+// window manager's Alt-drag, the hints that follow the window styles, a window taller than the
+// screen, and a window manager that comes or goes while the program runs.
+#include <gmock/gmock.h>
+
+#include "platform/display/x11/tests/DesktopProgram.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <thread>
+
+#ifdef SUMORA_X11_TEST_SUMORA
+
+namespace platform::x11::testing {
+namespace {
+
+constexpr const char* kCaption = "Maevo's Sumora";
+constexpr const char* kAboutCaption = "About Maevo's Sumora (TM)";
+
+class CalculatorUnderAWindowManager : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    server_ = XvfbServer::start({}, &error);
+    ASSERT_TRUE(server_) << error;
+    ASSERT_TRUE(server_->startWindowManager(&error)) << error;
+  }
+
+  void launch(const std::string& settings = "") {
+    program_ = std::make_unique<DesktopProgram>(*server_, SUMORA_X11_TEST_SUMORA);
+    if (!settings.empty()) program_->writeRootFile("drive_c/WINDOWS/sumora.ini", settings);
+    ASSERT_TRUE(program_->start());
+    main_ = program_->waitForWindow(kCaption);
+    ASSERT_NE(main_, 0u) << "the calculator's window never appeared";
+    ASSERT_TRUE(program_->waitForFocus(main_)) << "the window manager never gave the calculator the focus";
+    Json ready = calculatorUntil([](const Json& c) { return c["active"].boolean; });
+    ASSERT_TRUE(ready["active"].boolean) << "the calculator never became active";
+  }
+
+  Json calculatorUntil(const std::function<bool(const Json&)>& condition) {
+    Json found;
+    program_->dumpUntil([&](const Json& dump) {
+      const Json* calculator = mainWindowIn(dump, "Sumora");
+      if (!calculator) return false;
+      found = *calculator;
+      return condition(found);
+    });
+    return found;
+  }
+
+  const Json* windowIn(const Json& dump, const std::string& caption) {
+    for (const Json& window : dump["windows"].items)
+      if (window["caption"].text == caption) return &window;
+    return nullptr;
+  }
+
+  void screenshot(const std::string& name) {
+    std::string path = screenshotFolder() + "/" + name + ".png";
+    EXPECT_TRUE(server_->saveScreenshot(path)) << path;
+  }
+
+  std::unique_ptr<XvfbServer> server_;
+  std::unique_ptr<DesktopProgram> program_;
+  ::Window main_ = 0;
+};
+
+TEST_F(CalculatorUnderAWindowManager, AClickOnTheCalculatorUnderAModalBoxBringsTheBoxBack) {
+  launch();
+  ASSERT_EQ(program_->xdotool({"key", "--delay", "100", "alt+h", "a"}), 0);
+  ::Window about = program_->waitForWindow(kAboutCaption);
+  ASSERT_NE(about, 0u);
+  ASSERT_TRUE(program_->waitForFocus(about));
+  int beepsBefore = program_->dump()["beeps"].integer();
+
+  // The window manager hands the X focus to the calculator it was clicked on; the box must
+  // take it back, with a beep, so that its keys work without a second click.
+  int width = 0, height = 0;
+  program_->windowSize(main_, &width, &height);
+  program_->clickAt(main_, width / 2, height - 20);
+  EXPECT_TRUE(program_->waitForFocus(about)) << "the box has the keyboard again";
+  Json dump = program_->dumpUntil([&](const Json& d) {
+    const Json* box = windowIn(d, kAboutCaption);
+    return box && (*box)["active"].boolean && d["beeps"].integer() > beepsBefore;
+  });
+  const Json* box = windowIn(dump, kAboutCaption);
+  ASSERT_TRUE(box);
+  EXPECT_TRUE((*box)["active"].boolean);
+  EXPECT_EQ(dump["beeps"].integer(), beepsBefore + 1);
+  screenshot("wm-modal-box-back");
+
+  // Enter now reaches the box's default button.
+  ASSERT_EQ(program_->xdotool({"key", "Return"}), 0);
+  EXPECT_TRUE(program_->waitUntilGone(about));
+  Json calculator = calculatorUntil([](const Json& c) { return c["active"].boolean; });
+  EXPECT_TRUE(calculator["active"].boolean);
+}
+
+TEST_F(CalculatorUnderAWindowManager, AnAltDragOfTheWindowManagerLeavesTheMenuBarAlone) {
+  launch();
+  int width = 0, height = 0, x = 0, y = 0;
+  program_->windowSize(main_, &width, &height, &x, &y);
+  // openbox moves a window dragged with Alt held; it holds the keyboard while it does.
+  ASSERT_EQ(program_->xdotool({"mousemove",
+                               "--window",
+                               std::to_string(main_),
+                               std::to_string(width / 2),
+                               std::to_string(height / 2),
+                               "keydown",
+                               "alt",
+                               "sleep",
+                               "0.1",
+                               "mousedown",
+                               "1",
+                               "sleep",
+                               "0.1",
+                               "mousemove_relative",
+                               "10",
+                               "10",
+                               "sleep",
+                               "0.1",
+                               "mousemove_relative",
+                               "30",
+                               "30",
+                               "sleep",
+                               "0.1",
+                               "mouseup",
+                               "1",
+                               "sleep",
+                               "0.1",
+                               "keyup",
+                               "alt"}),
+            0);
+  int movedX = 0, movedY = 0;
+  program_->windowSize(main_, &width, &height, &movedX, &movedY);
+  EXPECT_NE(std::make_pair(movedX, movedY), std::make_pair(x, y)) << "the window manager moved the window";
+
+  ASSERT_EQ(program_->xdotool({"type", "--delay", "30", "5"}), 0);
+  Json calculator = calculatorUntil([](const Json& c) { return entryLineOf(c) == "5"; });
+  EXPECT_EQ(entryLineOf(calculator), "5") << "the digit after the drag reached the calculator, not a menu";
+  EXPECT_EQ(program_->dump()["beeps"].integer(), 0);
+
+  // Alt pressed and released alone still opens the menu, whose access letter then works.
+  ASSERT_EQ(program_->xdotool({"key", "--delay", "100", "alt", "h", "a"}), 0);
+  EXPECT_NE(program_->waitForWindow(kAboutCaption), 0u);
+}
+
+}  // namespace
+}  // namespace platform::x11::testing
+
+#endif  // SUMORA_X11_TEST_SUMORA
