@@ -3,6 +3,7 @@
 // the font the dialog gives it against the room its control leaves for text.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,8 @@
 #include "platform/user/WindowSystem.h"
 #include "windows.h"
 
-#if __has_include("installer/resources/InstallerResources.h")
+#ifdef SUMORA_HAVE_INSTALLER_TEMPLATES
 #include "installer/resources/InstallerResources.h"
-#define SUMORA_HAVE_INSTALLER_TEMPLATES 1
 #endif
 
 namespace {
@@ -26,13 +26,21 @@ struct ProgramTemplates {
   int count;
 };
 
+#ifdef SUMORA_HAVE_INSTALLER_TEMPLATES
+const NAMEDDIALOG installerDialogs[] = {
+    {"MAIN_DLG", &resources::mainDialog},
+    {"INSTALL_DLG", &resources::installDialog},
+    {"HELP_DLG", &resources::helpDialog},
+    {"MONITOR", &resources::monitorDialog},
+};
+#endif
+
 std::vector<ProgramTemplates> allPrograms() {
   std::vector<ProgramTemplates> programs = {
       {"sumora", resources::calculatorDialogs, resources::calculatorDialogCount},
   };
 #ifdef SUMORA_HAVE_INSTALLER_TEMPLATES
-  programs.push_back(
-      {"install", installer::resources::installerDialogs, installer::resources::installerDialogCount});
+  programs.push_back({"install", installerDialogs, static_cast<int>(std::size(installerDialogs))});
 #endif
   return programs;
 }
