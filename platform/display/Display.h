@@ -32,6 +32,9 @@ struct TopLevelWindow {
   bool visible = false;
   bool topmost = false;
   bool resizable = false;
+  bool minimizeBox = false;  // the caption's buttons and menu, as the style gives them
+  bool maximizeBox = false;
+  bool systemMenu = false;
   bool enabled = true;
   bool minimized = false;  // shown as an icon (ShowWindow SW_MINIMIZE); frame is then the icon's
   POINT minTrack{};        // outer size limits from WM_GETMINMAXINFO

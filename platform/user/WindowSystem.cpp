@@ -157,6 +157,9 @@ TopLevelWindow describeTopLevel(const Window& window) {
   info.visible = window.visibleFlag();
   info.topmost = window.topmost;
   info.resizable = (window.style & WS_THICKFRAME) != 0;
+  info.minimizeBox = (window.style & WS_MINIMIZEBOX) != 0;
+  info.maximizeBox = (window.style & WS_MAXIMIZEBOX) != 0;
+  info.systemMenu = (window.style & WS_SYSMENU) != 0;
   info.enabled = window.enabledFlag();
   info.minTrack = window.minTrack;
   info.maxTrack = window.maxTrack;

@@ -203,6 +203,9 @@ void X11Display::detectWindowManager() {
 // The window manager's frame, as _NET_FRAME_EXTENTS gives it (left, right, top, bottom),
 // becomes the metrics that GetSystemMetrics and AdjustWindowRect report from then on.
 void X11Display::onFrameExtents(Shown& shown) {
+  // A maximized window loses its borders; the frames of the other windows stay as they were,
+  // and so must the metrics, or the window would come back from a maximize moved and shorter.
+  if (fillsTheScreen(shown)) return;
   Atom type = 0;
   int format = 0;
   unsigned long count = 0, after = 0;
@@ -308,6 +311,7 @@ void X11Display::windowCreated(const TopLevelWindow& window) {
   }
   setTitle(shown);
   setSizeHints(shown);
+  setDecorationHints(shown);
   setIcon(shown);
   setTransientFor(shown);
   if (window.topmost) setAboveState(shown, true);
@@ -340,6 +344,10 @@ void X11Display::windowChanged(const TopLevelWindow& window) {
       window.maxTrack.y != before.maxTrack.y || !sameRect(window.frame, before.frame) ||
       !sameRect(window.surface, before.surface)) {
     setSizeHints(*shown);
+  }
+  if (window.resizable != before.resizable || window.minimizeBox != before.minimizeBox ||
+      window.maximizeBox != before.maximizeBox || window.systemMenu != before.systemMenu) {
+    setDecorationHints(*shown);
   }
   moveResize(*shown, clientGeometryOf(window));
   keepImageSize(*shown);
@@ -484,6 +492,9 @@ void X11Display::moveResize(Shown& shown, const ClientGeometry& wanted) {
   // which keeps a drag from fighting the window manager.
   const ClientGeometry& last = shown.requested.empty() ? shown.actual : shown.requested.back().geometry;
   if (wanted == last || (shown.refused && wanted == *shown.refused)) return;
+  // While the window manager holds the window maximized the geometry is its own: a request would
+  // become the place the window returns to, and a restore would not bring back the old one.
+  if (shown.fillsScreen) return;
   shown.refused.reset();
   shown.requested.push_back(Shown::Request{wanted, NextRequest(x_)});
   XMoveResizeWindow(x_, shown.xid, wanted.x, wanted.y, static_cast<unsigned>(wanted.width),

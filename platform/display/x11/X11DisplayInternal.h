@@ -76,6 +76,10 @@ enum AtomId {
   kNetActiveWindow,
   kNetSupportingWmCheck,
   kNetWmUserTime,
+  kMotifWmHints,
+  kNetWmStateMaximizedVert,
+  kNetWmStateMaximizedHorz,
+  kNetWmStateFullscreen,
   kAtomCount
 };
 inline const char* const kAtomNames[kAtomCount] = {"WM_PROTOCOLS",
@@ -96,7 +100,11 @@ inline const char* const kAtomNames[kAtomCount] = {"WM_PROTOCOLS",
                                                    "_NET_REQUEST_FRAME_EXTENTS",
                                                    "_NET_ACTIVE_WINDOW",
                                                    "_NET_SUPPORTING_WM_CHECK",
-                                                   "_NET_WM_USER_TIME"};
+                                                   "_NET_WM_USER_TIME",
+                                                   "_MOTIF_WM_HINTS",
+                                                   "_NET_WM_STATE_MAXIMIZED_VERT",
+                                                   "_NET_WM_STATE_MAXIMIZED_HORZ",
+                                                   "_NET_WM_STATE_FULLSCREEN"};
 
 // What the display keeps of one top-level window.
 struct Shown {
@@ -115,7 +123,8 @@ struct Shown {
   // it again would only start a tug of war.
   std::optional<ClientGeometry> refused;
   bool mapped = false;
-  bool presented = false;  // the core has shown something yet
+  bool presented = false;    // the core has shown something yet
+  bool fillsScreen = false;  // the window manager has it maximized or full screen
 };
 
 class X11Display final : public Display {
@@ -156,6 +165,8 @@ class X11Display final : public Display {
 
   void setTitle(const Shown& shown);
   void setSizeHints(const Shown& shown);
+  void setDecorationHints(const Shown& shown);
+  bool fillsTheScreen(const Shown& shown);
   void setIcon(const Shown& shown);
   void setTransientFor(const Shown& shown);
   void setAboveState(Shown& shown, bool above);

@@ -152,6 +152,7 @@ void X11Display::dispatch(XEvent& event, DisplayEvents& events) {
       break;
     case PropertyNotify:
       if (event.xproperty.atom == atoms_[kNetFrameExtents]) onFrameExtents(*shown);
+      if (event.xproperty.atom == atoms_[kNetWmState]) shown->fillsScreen = fillsTheScreen(*shown);
       break;
     case ClientMessage:
       onClientMessage(*shown, event.xclient, events);
@@ -302,6 +303,9 @@ void X11Display::onConfigure(Shown& shown, const XConfigureEvent& configure, Dis
     shown.requested.clear();
   }
   if (reported == clientGeometryOf(shown.info)) return;
+  // The window manager's own change: whether it now holds the window maximized decides whether
+  // the core's answer may go back to it (the state may be announced after the geometry).
+  shown.fillsScreen = fillsTheScreen(shown);
   const TopLevelWindow& w = shown.info;
   RECT frame;
   frame.left = reported.x - w.surface.left;

@@ -146,6 +146,69 @@ TEST_F(CalculatorUnderAWindowManager, AnAltDragOfTheWindowManagerLeavesTheMenuBa
   EXPECT_NE(program_->waitForWindow(kAboutCaption), 0u);
 }
 
+// The names of the atoms in a window's property of atoms (the window manager's allowed actions).
+std::vector<std::string> atomNames(::Display* x, ::Window window, const char* property) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<std::string> names;
+  if (XGetWindowProperty(x, window, XInternAtom(x, property, False), 0, 64, False, XA_ATOM, &type, &format,
+                         &count, &after, &data) == Success &&
+      format == 32) {
+    for (unsigned long i = 0; i < count; ++i) {
+      char* name = XGetAtomName(x, reinterpret_cast<Atom*>(data)[i]);
+      if (name) names.push_back(name);
+      if (name) XFree(name);
+    }
+  }
+  if (data) XFree(data);
+  return names;
+}
+
+// The functions the window offers in its Motif hints (the second of their five fields).
+unsigned long motifFunctions(::Display* x, ::Window window) {
+  Atom hints = XInternAtom(x, "_MOTIF_WM_HINTS", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  unsigned long functions = ~0ul;
+  if (XGetWindowProperty(x, window, hints, 0, 5, False, hints, &type, &format, &count, &after, &data) ==
+          Success &&
+      format == 32 && count == 5 && (reinterpret_cast<unsigned long*>(data)[0] & 1))
+    functions = reinterpret_cast<unsigned long*>(data)[1];
+  if (data) XFree(data);
+  return functions;
+}
+
+TEST_F(CalculatorUnderAWindowManager, TheFrameOffersWhatTheWindowStyleHas) {
+  using ::testing::Contains;
+  using ::testing::Not;
+  launch();
+  constexpr unsigned long resize = 1u << 1, minimize = 1u << 3, maximize = 1u << 4, close = 1u << 5;
+  // The calculator: a sizing frame and a minimize box, but no maximize box.
+  unsigned long functions = motifFunctions(program_->x(), main_);
+  EXPECT_EQ(functions & (resize | minimize | maximize | close), resize | minimize | close);
+
+  ASSERT_EQ(program_->xdotool({"key", "--delay", "100", "alt+h", "a"}), 0);
+  ::Window about = program_->waitForWindow(kAboutCaption);
+  ASSERT_NE(about, 0u);
+  // A dialog: moved and closed, never sized, minimized (which would take its owner along, with
+  // no way back on a desktop without a task bar) or maximized. openbox takes sizing and
+  // maximizing away; it offers minimizing whatever the hints say.
+  EXPECT_EQ(motifFunctions(program_->x(), about) & (resize | minimize | maximize | close), close);
+  std::vector<std::string> actions;
+  for (int attempt = 0; attempt < 100 && actions.empty(); ++attempt) {
+    actions = atomNames(program_->x(), about, "_NET_WM_ALLOWED_ACTIONS");
+    if (actions.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_THAT(actions, Contains("_NET_WM_ACTION_CLOSE"));
+  EXPECT_THAT(actions, Not(Contains("_NET_WM_ACTION_RESIZE")));
+  EXPECT_THAT(actions, Not(Contains("_NET_WM_ACTION_MAXIMIZE_VERT")));
+  screenshot("wm-about-box");
+}
+
 }  // namespace
 }  // namespace platform::x11::testing
 

@@ -1,0 +1,90 @@
+// What the window manager may offer for a window, from its style: the Motif hints that every
+// common window manager reads for the buttons of a frame and the actions of its menu. A window
+// without a maximize box gets no maximize button and cannot be maximized by the desktop; dialogs
+// and message boxes (a modal frame) are neither sized, minimized nor maximized.
+#include <X11/Xatom.h>
+
+#include "platform/display/x11/X11DisplayInternal.h"
+
+namespace platform::x11 {
+namespace {
+
+// The layout of _MOTIF_WM_HINTS: five 32-bit fields.
+enum : unsigned long {
+  kFunctionsGiven = 1u << 0,
+  kDecorationsGiven = 1u << 1,
+};
+enum : unsigned long {
+  kFunctionResize = 1u << 1,
+  kFunctionMove = 1u << 2,
+  kFunctionMinimize = 1u << 3,
+  kFunctionMaximize = 1u << 4,
+  kFunctionClose = 1u << 5,
+};
+enum : unsigned long {
+  kDecorationBorder = 1u << 1,
+  kDecorationResizeHandle = 1u << 2,
+  kDecorationTitle = 1u << 3,
+  kDecorationMenu = 1u << 4,
+  kDecorationMinimize = 1u << 5,
+  kDecorationMaximize = 1u << 6,
+};
+
+struct MotifHints {
+  unsigned long flags = kFunctionsGiven | kDecorationsGiven;
+  unsigned long functions = kFunctionMove;
+  unsigned long decorations = kDecorationBorder | kDecorationTitle;
+  unsigned long inputMode = 0;
+  unsigned long status = 0;
+};
+
+MotifHints motifHintsFor(const TopLevelWindow& window) {
+  MotifHints hints;
+  struct Offer {
+    bool given;
+    unsigned long function;
+    unsigned long decoration;
+  } offers[] = {
+      {window.resizable, kFunctionResize, kDecorationResizeHandle},
+      {window.minimizeBox, kFunctionMinimize, kDecorationMinimize},
+      {window.maximizeBox, kFunctionMaximize, kDecorationMaximize},
+      {window.systemMenu, kFunctionClose, kDecorationMenu},
+  };
+  for (const Offer& offer : offers) {
+    if (!offer.given) continue;
+    hints.functions |= offer.function;
+    hints.decorations |= offer.decoration;
+  }
+  return hints;
+}
+
+}  // namespace
+
+void X11Display::setDecorationHints(const Shown& shown) {
+  // Menus have no frame to decorate; the window manager never sees them.
+  if (shown.info.kind == TopLevelKind::Popup) return;
+  MotifHints hints = motifHintsFor(shown.info);
+  XChangeProperty(x_, shown.xid, atoms_[kMotifWmHints], atoms_[kMotifWmHints], 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&hints), 5);
+}
+
+bool X11Display::fillsTheScreen(const Shown& shown) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool fills = false;
+  if (XGetWindowProperty(x_, shown.xid, atoms_[kNetWmState], 0, 32, False, XA_ATOM, &type, &format, &count,
+                         &after, &data) == Success &&
+      type == XA_ATOM && format == 32) {
+    const Atom* states = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; i < count; ++i) {
+      fills = fills || states[i] == atoms_[kNetWmStateMaximizedVert] ||
+              states[i] == atoms_[kNetWmStateMaximizedHorz] || states[i] == atoms_[kNetWmStateFullscreen];
+    }
+  }
+  if (data) XFree(data);
+  return fills;
+}
+
+}  // namespace platform::x11
