@@ -1,5 +1,7 @@
 #include "calculator/shell/CalculatorWindow.h"
 
+#include <algorithm>
+
 #include "calculator/shell/Commands.h"
 #include "calculator/shell/ShellState.h"
 #include "framework/Dialog.h"
@@ -134,6 +136,15 @@ void CalculatorWindow::layout(int showCommand, int16_t newClientHeight) {
 
   RECT current{};
   GetWindowRect(shell::mainWindow, &current);
+  // The window never reaches below what the desktop leaves to windows (a long tape on a small
+  // or dense screen): the tape shows the lines that fit instead, the entry line stays in view.
+  int room = GetSystemMetrics(SM_CYFULLSCREEN) + GetSystemMetrics(SM_CYCAPTION) - current.top;
+  if (r.bottom - r.top > room && tape_.visible() && !newClientHeight) {
+    int clientRoom = room - (r.bottom - r.top - (shell::fixedHeight + tape_.layoutHeight()));
+    shell::layoutBusy = 0;
+    layout(showCommand, static_cast<int16_t>(std::max(1, clientRoom)));
+    return;
+  }
   MoveWindow(shell::mainWindow, current.left, current.top, r.right - r.left, r.bottom - r.top, FALSE);
   InvalidateRect(shell::mainWindow, nullptr, TRUE);
   ShowWindow(shell::mainWindow, showCommand);

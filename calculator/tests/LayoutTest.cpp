@@ -39,6 +39,22 @@ TEST_F(ProgramLayoutTest, WithEverythingHiddenOnlyTheEntryLineRemains) {
   EXPECT_EQ(screens[0].entry, "0");
 }
 
+// A tape longer than the screen is tall (the settings file allows any number of lines) must not
+// push the entry line and the bars below the screen's edge.
+TEST_F(ProgramLayoutTest, ALongTapeShowsTheLinesThatFitOnTheScreen) {
+  writeFile("drive_c/WINDOWS/sumora.ini", "[Sumora]\r\nHistLines=60\r\nTop=40\r\n");
+  std::vector<Screen> screens = runExpecting("dump\nmenu Configure/Components/Tape...\nclick OK\ndump\n", 2);
+  const Units u = scriptUnits();
+  const int line = u.dialogY(8);
+  for (const Screen& screen : screens) {
+    EXPECT_EQ(screen.y, 40);
+    EXPECT_LE(screen.y + screen.height, 768) << "the screen of the script display is 768 pixels high";
+    EXPECT_GT(screen.y + screen.height, 768 - line) << "as many lines as fit, not fewer";
+    EXPECT_TRUE(screen.checked("Tape..."));
+  }
+  EXPECT_EQ(screens[1].height, screens[0].height) << "the tape's dialog keeps to the screen too";
+}
+
 TEST_F(ProgramLayoutTest, DraggingTheFrameSetsTheTapeLines) {
   const Units u = scriptUnits();
   const int entryOnly = outerHeight(u.dialogY(4) + u.dialogY(12) + u.dialogY(4));

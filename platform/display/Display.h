@@ -84,6 +84,8 @@ class Display {
   virtual FrameMetrics frameMetrics() const = 0;
   virtual int dotsPerInch() const = 0;
   virtual RECT screenRect() const = 0;
+  // The part of the screen that windows may cover, without the desktop's panels.
+  virtual RECT workArea() const { return screenRect(); }
 
   virtual void windowCreated(const TopLevelWindow& window) = 0;
   virtual void windowChanged(const TopLevelWindow& window) = 0;

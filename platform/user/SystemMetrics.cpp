@@ -75,8 +75,11 @@ int GetSystemMetrics(int index) {
       return systemFontHeight() + scaled(3);
     case SM_CXFULLSCREEN:
       return screenWidth;
-    case SM_CYFULLSCREEN:
-      return screenHeight - m.captionHeight;
+    case SM_CYFULLSCREEN: {
+      // The client height of a window that fills what the desktop leaves to windows.
+      RECT work = hasDisplay() ? currentDisplay().workArea() : screen;
+      return work.bottom - work.top - m.captionHeight;
+    }
     case SM_MOUSEPRESENT:
       return 1;
     case SM_CXSIZE:

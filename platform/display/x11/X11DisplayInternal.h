@@ -80,6 +80,7 @@ enum AtomId {
   kNetWmStateMaximizedVert,
   kNetWmStateMaximizedHorz,
   kNetWmStateFullscreen,
+  kNetWorkarea,
   kAtomCount
 };
 inline const char* const kAtomNames[kAtomCount] = {"WM_PROTOCOLS",
@@ -104,7 +105,8 @@ inline const char* const kAtomNames[kAtomCount] = {"WM_PROTOCOLS",
                                                    "_MOTIF_WM_HINTS",
                                                    "_NET_WM_STATE_MAXIMIZED_VERT",
                                                    "_NET_WM_STATE_MAXIMIZED_HORZ",
-                                                   "_NET_WM_STATE_FULLSCREEN"};
+                                                   "_NET_WM_STATE_FULLSCREEN",
+                                                   "_NET_WORKAREA"};
 
 // What the display keeps of one top-level window.
 struct Shown {
@@ -139,6 +141,7 @@ class X11Display final : public Display {
   RECT screenRect() const override {
     return RECT{0, 0, DisplayWidth(x_, screen_), DisplayHeight(x_, screen_)};
   }
+  RECT workArea() const override;
 
   void windowCreated(const TopLevelWindow& window) override;
   void windowChanged(const TopLevelWindow& window) override;

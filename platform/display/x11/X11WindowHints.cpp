@@ -87,4 +87,30 @@ bool X11Display::fillsTheScreen(const Shown& shown) {
   return fills;
 }
 
+// The desktop's work area (_NET_WORKAREA of the first desktop), else the whole screen. Read when
+// asked, so that a panel that comes or goes is seen by the next layout.
+RECT X11Display::workArea() const {
+  RECT screen = screenRect();
+  if (lost_) return screen;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  RECT work = screen;
+  if (XGetWindowProperty(x_, root_, atoms_[kNetWorkarea], 0, 4, False, XA_CARDINAL, &type, &format, &count,
+                         &after, &data) == Success &&
+      type == XA_CARDINAL && format == 32 && count == 4) {
+    const long* area = reinterpret_cast<const long*>(data);
+    RECT found{static_cast<LONG>(area[0]), static_cast<LONG>(area[1]), static_cast<LONG>(area[0] + area[2]),
+               static_cast<LONG>(area[1] + area[3])};
+    RECT inside{};
+    // A work area must lie on the screen and leave some of it; anything else is not trusted.
+    if (IntersectRect(&inside, &found, &screen) && EqualRect(&inside, &found) &&
+        found.right - found.left >= 100 && found.bottom - found.top >= 100)
+      work = found;
+  }
+  if (data) XFree(data);
+  return work;
+}
+
 }  // namespace platform::x11

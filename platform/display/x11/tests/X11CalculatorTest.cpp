@@ -162,6 +162,25 @@ TEST_F(CalculatorOnTheDesktop, TypingReachesTheEngineAndTheTape) {
   screenshot("calculator-typed");
 }
 
+TEST_F(CalculatorOnTheDesktop, ALongTapeKeepsToTheDesktopsWorkArea) {
+  // A desktop whose panels leave windows the top 700 rows, as it announces on the root window.
+  ::Display* desktop = XOpenDisplay(server_->displayName().c_str());
+  ASSERT_TRUE(desktop);
+  long area[4] = {0, 0, 1280, 700};
+  XChangeProperty(desktop, DefaultRootWindow(desktop), XInternAtom(desktop, "_NET_WORKAREA", False),
+                  XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(area), 4);
+  XSync(desktop, False);
+  launch("[Sumora]\r\nHistLines=60\r\n");
+  int width = 0, height = 0, x = 0, y = 0;
+  settledSize(&width, &height);
+  program_->windowSize(main_, &width, &height, &x, &y);
+  EXPECT_LE(y + height, 700) << "the entry line and the bars stay above the panel";
+  EXPECT_GT(y + height, 700 - 40) << "the tape shows as many lines as fit";
+  Json calculator = calculatorUntil([](const Json&) { return true; });
+  EXPECT_LE(calculator["y"].integer() + calculator["height"].integer(), 700);
+  XCloseDisplay(desktop);
+}
+
 TEST_F(CalculatorOnTheDesktop, TheGermanDecimalCommaComesThroughTheLayout) {
   ASSERT_EQ(server_->run({"setxkbmap", "-layout", "de"}), 0);
   launch();
