@@ -71,6 +71,9 @@ class DisplayEvents {
   // desktop grabbed the keyboard or the pointer to move a window, a button was held): an Alt
   // press and release around it is no request for the menu.
   virtual void inputInterrupted(HWND topLevel) {}
+  // Who draws captions and frames changed (a window manager started or ended): drawsFrames and
+  // frameMetrics answer anew, and every window is laid out and shown again.
+  virtual void framesChanged() {}
 };
 
 class Display {

@@ -351,6 +351,24 @@ class InputRouter : public DisplayEvents {
     if (pressed_[VK_MENU]) altInterrupted_ = true;
   }
 
+  void framesChanged() override {
+    // Every window keeps its outer rectangle; its client area follows the frame that is drawn
+    // now (sizing messages included), and everything is painted again, frames too.
+    std::vector<HWND> tops = windowSystem().topLevels;
+    for (HWND handle : tops) {
+      Window* w = findWindow(handle);
+      if (!w || w->isChild() || w->kind == TopLevelKind::Popup) continue;
+      RECT r = w->rect;
+      applyPosition(handle, 0, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                    SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+      Window* again = findWindow(handle);
+      if (!again) continue;
+      ensureImage(*again);
+      invalidateWindow(*again, nullptr, true, true);
+      notifyDisplayChanged(*again);
+    }
+  }
+
   void exposeEvent(HWND topLevel, const RECT& area) override {
     Window* top = findWindow(topLevel);
     if (!top) return;

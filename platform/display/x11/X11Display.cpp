@@ -69,6 +69,8 @@ X11Display::X11Display(::Display* connection)
   // up-down pairs unless asked not to.
   XkbSetDetectableAutoRepeat(x_, True, nullptr);
   calibrateClock();
+  // A window manager that starts or ends later announces itself on the root window.
+  XSelectInput(x_, root_, PropertyChangeMask);
   detectWindowManager();
   dotsPerInch_ = readDotsPerInch();
   programName_ = readProgramName();
@@ -166,7 +168,10 @@ void X11Display::detectWindowManager() {
   ewmhWindowManager_ =
       readWindowProperty(root_, &check) && readWindowProperty(check, &again) && check == again;
   if (ewmhWindowManager_) windowManager_ = true;
+  wmCheck_ = ewmhWindowManager_ ? check : 0;
   if (!ewmhWindowManager_) return;
+  // Its check window goes when it ends.
+  XSelectInput(x_, wmCheck_, StructureNotifyMask);
 
   // Ask for the extents of a normal window's frame before any window is shown, so that the
   // first layout already agrees with the screen.

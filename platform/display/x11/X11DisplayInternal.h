@@ -135,7 +135,8 @@ class X11Display final : public Display {
   ~X11Display() override;
 
   const char* name() const override { return "x11"; }
-  bool drawsFrames() const override { return false; }
+  // With no window manager running nobody else draws captions and frames.
+  bool drawsFrames() const override { return !windowManager_; }
   FrameMetrics frameMetrics() const override { return metrics_; }
   int dotsPerInch() const override { return dotsPerInch_; }
   RECT screenRect() const override {
@@ -163,6 +164,7 @@ class X11Display final : public Display {
   void createInputContext(Shown& shown);
   void calibrateClock();
   void detectWindowManager();
+  void onDesktopEvent(const XEvent& event, DisplayEvents& events);
   int readDotsPerInch();
   static std::string readProgramName();
 
@@ -205,6 +207,7 @@ class X11Display final : public Display {
   bool inputMethodOpened_ = false;  // tried already, whether or not one could be had
   bool windowManager_ = false;      // some window manager runs
   bool ewmhWindowManager_ = false;  // and it speaks the freedesktop hints
+  ::Window wmCheck_ = 0;            // the window manager's check window, watched for its end
   FrameMetrics metrics_;
   int dotsPerInch_ = 96;
   std::string programName_;

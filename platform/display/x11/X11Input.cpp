@@ -69,6 +69,10 @@ void X11Display::dispatch(XEvent& event, DisplayEvents& events) {
   // The input method sees every event first; a dead key or the middle of a compose sequence
   // stops here, and the composed character comes back as a key press of its own.
   if (XFilterEvent(&event, 0)) return;
+  if (event.xany.window == root_ || (wmCheck_ && event.xany.window == wmCheck_)) {
+    onDesktopEvent(event, events);
+    return;
+  }
   Shown* shown = findX(event.xany.window);
   if (!shown) return;
   HWND handle = shown->info.handle;
@@ -313,6 +317,22 @@ void X11Display::onConfigure(Shown& shown, const XConfigureEvent& configure, Dis
   frame.right = frame.left + reported.width + (widthOf(w.frame) - widthOf(w.surface));
   frame.bottom = frame.top + reported.height + (heightOf(w.frame) - heightOf(w.surface));
   events.frameEvent(w.handle, frame);
+}
+
+// A window manager started or ended: the frames are drawn by the other side from now on.
+void X11Display::onDesktopEvent(const XEvent& event, DisplayEvents& events) {
+  bool announced = event.type == PropertyNotify && event.xproperty.atom == atoms_[kNetSupportingWmCheck];
+  bool ended = event.type == DestroyNotify && event.xdestroywindow.window == wmCheck_;
+  if (!announced && !ended) return;
+  bool before = windowManager_;
+  detectWindowManager();
+  if (windowManager_ == before) return;
+  for (auto& [handle, shown] : windows_) {
+    // What was requested of the old arrangement is no news of the new one.
+    shown.requested.clear();
+    shown.refused.reset();
+  }
+  events.framesChanged();
 }
 
 void X11Display::onClientMessage(Shown& shown, const XClientMessageEvent& message, DisplayEvents& events) {

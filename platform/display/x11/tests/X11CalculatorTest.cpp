@@ -25,6 +25,9 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
 constexpr const char* kCaption = "Maevo's Sumora";
+// The frame and caption the platform draws itself on a desktop without a window manager.
+constexpr int kFrame = 4;
+constexpr int kCaptionHeight = 20;
 // Command ids of the calculator's menu.
 constexpr int kTapeItem = 211;
 constexpr int kMemoryItem = 213;
@@ -94,7 +97,17 @@ class CalculatorOnTheDesktop : public ::testing::Test {
   }
 
   // The titles of the menu bar, as the user sees them: groups of ink along the bar's middle.
-  std::vector<PixelRun> menuTitles() { return program_->rowRuns(main_, 8, isInk, 6); }
+  // The middle row of the menu bar in the X window: with no window manager the calculator draws
+  // its own frame and caption above the bar, as the dump's outer rectangle and the window's
+  // place on the screen tell (the window starts at the frame's corner).
+  int menuBarRow() {
+    Json calculator = calculatorUntil([](const Json&) { return true; });
+    int width = 0, height = 0, x = 0, y = 0;
+    program_->windowSize(main_, &width, &height, &x, &y);
+    bool ownFrame = y == calculator["y"].integer();
+    return ownFrame ? kFrame + kCaptionHeight + 8 : 8;
+  }
+  std::vector<PixelRun> menuTitles() { return program_->rowRuns(main_, menuBarRow(), isInk, 6); }
 
   // The unmanaged window (a menu) in front of all others, once it is not `besides`.
   ::Window frontMenu(::Window besides = 0) {
@@ -219,7 +232,7 @@ TEST_F(CalculatorOnTheDesktop, AMenuChoiceByMouseTogglesTheMemoryBar) {
 
   std::vector<PixelRun> titles = menuTitles();
   ASSERT_EQ(titles.size(), 4u) << "File, Edit, Configure, Help";
-  program_->clickAt(main_, titles[2].middle(), 8);
+  program_->clickAt(main_, titles[2].middle(), menuBarRow());
   ::Window configure = frontMenu();
   ASSERT_NE(configure, 0u) << "Configure did not open";
   screenshot("calculator-menu");
@@ -458,7 +471,7 @@ TEST_F(CalculatorOnTheDesktop, AClickOutsideAnOpenMenuClosesIt) {
   launch();
   std::vector<PixelRun> titles = menuTitles();
   ASSERT_EQ(titles.size(), 4u);
-  program_->clickAt(main_, titles[2].middle(), 8);
+  program_->clickAt(main_, titles[2].middle(), menuBarRow());
   ::Window menu = frontMenu();
   ASSERT_NE(menu, 0u);
   // Far from every window of the calculator, on the bare screen.

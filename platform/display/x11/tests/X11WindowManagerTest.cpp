@@ -25,8 +25,11 @@ class CalculatorUnderAWindowManager : public ::testing::Test {
     std::string error;
     server_ = XvfbServer::start({}, &error);
     ASSERT_TRUE(server_) << error;
-    ASSERT_TRUE(server_->startWindowManager(&error)) << error;
+    if (startsWithWindowManager()) {
+      ASSERT_TRUE(server_->startWindowManager(&error)) << error;
+    }
   }
+  virtual bool startsWithWindowManager() const { return true; }
 
   void launch(const std::string& settings = "") {
     program_ = std::make_unique<DesktopProgram>(*server_, SUMORA_X11_TEST_SUMORA);
@@ -207,6 +210,65 @@ TEST_F(CalculatorUnderAWindowManager, TheFrameOffersWhatTheWindowStyleHas) {
   EXPECT_THAT(actions, Not(Contains("_NET_WM_ACTION_RESIZE")));
   EXPECT_THAT(actions, Not(Contains("_NET_WM_ACTION_MAXIMIZE_VERT")));
   screenshot("wm-about-box");
+}
+
+// A bare X server (a kiosk, a VNC session) until the test starts a window manager.
+class CalculatorOnABareServer : public CalculatorUnderAWindowManager {
+ protected:
+  bool startsWithWindowManager() const override { return false; }
+
+  // Pixels of the window's row y that are the active caption's colour.
+  std::vector<PixelRun> captionRuns(int y) {
+    return program_->rowRuns(
+        main_, y, [](unsigned long pixel) { return pixel == 0x000080; }, 0);
+  }
+};
+
+TEST_F(CalculatorOnABareServer, DrawsItsOwnCaptionToMoveByAndGivesWayToAWindowManager) {
+  launch();
+  int width = 0, height = 0, x = 0, y = 0;
+  program_->windowSize(main_, &width, &height, &x, &y);
+  Json calculator = calculatorUntil([](const Json&) { return true; });
+  EXPECT_EQ(x, calculator["x"].integer()) << "the X window is the whole frame";
+  EXPECT_EQ(height, calculator["height"].integer());
+  // The active caption, inside the four pixels of the sizing frame.
+  std::vector<PixelRun> caption = captionRuns(4 + 10);
+  ASSERT_FALSE(caption.empty()) << "no caption drawn";
+  EXPECT_GT(caption.back().last - caption.front().first, width / 2);
+  screenshot("bare-calculator");
+
+  // Dragging the caption moves the window.
+  ASSERT_EQ(program_->xdotool({"mousemove", "--window", std::to_string(main_), std::to_string(width / 2),
+                               "14", "mousedown", "1", "mousemove_relative", "20", "30", "sleep", "0.1",
+                               "mousemove_relative", "20", "30", "sleep", "0.1", "mouseup", "1"}),
+            0);
+  Json moved = calculatorUntil([&](const Json& c) { return c["x"].integer() == x + 40; });
+  EXPECT_EQ(moved["x"].integer(), x + 40);
+  EXPECT_EQ(moved["y"].integer(), y + 60);
+  int movedX = 0, movedY = 0;
+  program_->windowSize(main_, &width, &height, &movedX, &movedY);
+  EXPECT_EQ(movedX, x + 40);
+  EXPECT_EQ(movedY, y + 60);
+
+  // A window manager that starts now takes over caption and frame: the X window becomes the
+  // menu bar and the client area inside the window manager's frame, and the keys still work.
+  std::string error;
+  ASSERT_TRUE(server_->startWindowManager(&error)) << error;
+  Json framed = calculatorUntil([&](const Json& c) {
+    int w = 0, h = 0, wx = 0, wy = 0;
+    program_->windowSize(main_, &w, &h, &wx, &wy);
+    return wy > c["y"].integer() && h < c["height"].integer();
+  });
+  program_->windowSize(main_, &width, &height, &movedX, &movedY);
+  EXPECT_GT(movedY, framed["y"].integer()) << "the window manager's caption is above the X window";
+  EXPECT_TRUE(captionRuns(4 + 10).empty()) << "no caption of our own any more";
+  // The window manager leaves the focus where it found it; it is given back to the window.
+  ASSERT_EQ(program_->xdotool({"windowfocus", std::to_string(main_)}), 0);
+  EXPECT_TRUE(program_->waitForFocus(main_));
+  ASSERT_EQ(program_->xdotool({"type", "--delay", "30", "5"}), 0);
+  Json typed = calculatorUntil([](const Json& c) { return entryLineOf(c) == "5"; });
+  EXPECT_EQ(entryLineOf(typed), "5");
+  screenshot("bare-then-managed-calculator");
 }
 
 }  // namespace
