@@ -71,8 +71,8 @@ X11Display::X11Display(::Display* connection)
   calibrateClock();
   // A window manager that starts or ends later announces itself on the root window.
   XSelectInput(x_, root_, PropertyChangeMask);
-  detectWindowManager();
   dotsPerInch_ = readDotsPerInch();
+  detectWindowManager();
   programName_ = readProgramName();
   dump_.install();
 }
@@ -144,10 +144,12 @@ void X11Display::calibrateClock() {
 }
 
 void X11Display::detectWindowManager() {
-  // Windows-like frames until the window manager tells what it draws.
-  metrics_.captionHeight = 20;
-  metrics_.frameWidth = 4;
-  metrics_.dialogFrame = 4;
+  // Windows-like frames until the window manager tells what it draws, and the frames drawn
+  // here without one: as thick as Windows 3.1 has them, grown with a dense screen.
+  auto scaled = [this](int pixels) { return (pixels * dotsPerInch_ + 48) / 96; };
+  metrics_.captionHeight = scaled(20);
+  metrics_.frameWidth = scaled(4);
+  metrics_.dialogFrame = scaled(4);
   metrics_.border = 1;
 
   std::string selection = "WM_S" + std::to_string(screen_);
