@@ -161,6 +161,7 @@ namespace {
 }  // namespace
 
 ::Window DesktopProgram::findWindow(const std::string& title, bool unmanaged) {
+  if (!probe_) return 0;
   XSync(probe_, False);
   return findIn(probe_, DefaultRootWindow(probe_), title, unmanaged, 0);
 }
