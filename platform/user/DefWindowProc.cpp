@@ -8,7 +8,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/user/WindowObject.h"
 #include "platform/user/WindowSystem.h"
-#include "platform/user/menus/MenuBar.h"
+#include "platform/user/MenuBar.h"
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 #include "platform/kernel/Handles.h"
 #include "platform/user/WindowObject.h"
 #include "platform/user/controls/ControlClasses.h"
-#include "platform/user/menus/MenuBar.h"
+#include "platform/user/MenuBar.h"
 
 namespace platform {
 

@@ -11,7 +11,7 @@
 #include "platform/kernel/Handles.h"
 #include "platform/kernel/Resources.h"
 #include "platform/user/WindowSystem.h"
-#include "platform/user/menus/MenuBar.h"
+#include "platform/user/MenuBar.h"
 
 namespace platform::menus {
 namespace {

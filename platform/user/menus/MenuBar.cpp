@@ -1,5 +1,5 @@
 // The menu bar hooks the window manager core calls for the non-client area.
-#include "platform/user/menus/MenuBar.h"
+#include "platform/user/MenuBar.h"
 
 #include "platform/user/menus/MenuLoop.h"
 #include "platform/user/menus/MenuPainter.h"

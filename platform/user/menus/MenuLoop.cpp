@@ -10,7 +10,7 @@
 #include <cctype>
 
 #include "platform/user/WindowSystem.h"
-#include "platform/user/menus/MenuBar.h"
+#include "platform/user/MenuBar.h"
 #include "platform/user/menus/MenuPainter.h"
 
 namespace platform::menus {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/user/menus/Menu.h"
-#include "platform/user/menus/MenuBar.h"
+#include "platform/user/MenuBar.h"
 #include "platform/user/menus/MenuPainter.h"
 #include "platform/user/menus/tests/MenuTestSupport.h"
 

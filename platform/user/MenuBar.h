@@ -1,6 +1,7 @@
 // What the window manager core asks of the menu module for a window's menu bar: its height,
 // its drawing in the non-client area, and the modal menu loop. The core owns the frame; the
-// menu module owns everything inside the bar and its popups.
+// menu module owns everything inside the bar and its popups. Declared by the core, which calls
+// it, and defined by the menu module (platform/user/menus), which the core does not include.
 #pragma once
 
 #include "windows.h"
