@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/display/script/WindowDump.h"
 #include "platform/kernel/AtomicFile.h"
+#include "platform/user/WindowDump.h"
 #include "platform/user/WindowSystem.h"
 
 namespace platform {

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/display/script/WindowDump.h"
+#include "platform/user/WindowDump.h"
 #include "platform/kernel/CodePage.h"
 #include "platform/user/menus/Menu.h"
 #include "platform/user/messagebox/MessageBoxes.h"

@@ -25,7 +25,7 @@
 //   wait MS          advances the clock; due timers run
 //   clipboard TEXT   CF_TEXT on the clipboard; \t \r \n \\ stand for tab, return, line feed
 //                    and backslash
-//   dump             one line of JSON on standard output (platform/display/script/WindowDump.h);
+//   dump             one line of JSON on standard output (platform/user/WindowDump.h);
 //                    its message boxes and beeps are those since the previous dump
 //   screenshot FILE  a PNG of the screen with every visible window, open menus and boxes
 //                    included

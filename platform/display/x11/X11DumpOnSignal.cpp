@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/display/script/WindowDump.h"
+#include "platform/user/WindowDump.h"
 #include "platform/kernel/AtomicFile.h"
 
 namespace platform::x11 {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/display/script/WindowDump.h"
+#include "platform/user/WindowDump.h"
 #include "platform/display/x11/X11DisplayInternal.h"
 #include "platform/display/x11/X11Keys.h"
 #include "platform/kernel/CodePage.h"

@@ -12,7 +12,7 @@
 
 #include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/display/script/ScriptDisplay.h"
-#include "platform/display/script/WindowDump.h"
+#include "platform/user/WindowDump.h"
 #include "platform/user/WindowSystem.h"
 #include "windows.h"
 

@@ -1,4 +1,4 @@
-#include "platform/display/script/WindowDump.h"
+#include "platform/user/WindowDump.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/display/script/JsonWriter.h"
+#include "platform/user/JsonWriter.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/kernel/AtomicFile.h"
 #include "platform/kernel/CodePage.h"

@@ -1,4 +1,4 @@
-#include "platform/display/script/JsonWriter.h"
+#include "platform/user/JsonWriter.h"
 
 #include <cstdio>
 
