@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "platform/display/x11/X11DisplayInternal.h"
-#include "platform/display/x11/X11DumpOnSignal.h"
+#include "platform/display/DumpOnSignal.h"
 #include "platform/display/x11/X11Text.h"
 #include "platform/user/menus/StandardIcons.h"
 

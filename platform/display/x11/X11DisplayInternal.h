@@ -16,7 +16,7 @@
 #include <string>
 
 #include "platform/display/Display.h"
-#include "platform/display/x11/X11DumpOnSignal.h"
+#include "platform/display/DumpOnSignal.h"
 #include "platform/display/x11/selection/X11Clipboard.h"
 
 namespace platform::x11 {

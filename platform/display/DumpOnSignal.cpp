@@ -1,4 +1,4 @@
-#include "platform/display/x11/X11DumpOnSignal.h"
+#include "platform/display/DumpOnSignal.h"
 
 #include <fcntl.h>
 #include <signal.h>
