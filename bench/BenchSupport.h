@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/display/headless/HeadlessDisplay.h"
+#include "testing/FreshDisplay.h"
 #include "windows.h"
 
 namespace bench {

@@ -27,7 +27,7 @@ echo "== layering"
 # the including file ("menus/Menu.h", "../kernel/Handles.h") would go round them, so a path with a
 # folder in it starts at a top folder of the tree.
 if git -C "$root" grep -n -E '#include "[^"]*/' -- '*.cpp' '*.h' |
-  grep -v -E '#include "(platform|calculator|framework|installer|bench|fuzz)/'; then
+  grep -v -E '#include "(platform|calculator|framework|installer|testing|bench|fuzz)/'; then
   echo "Name these headers from the top of the tree (\"platform/kernel/Handles.h\")" >&2
   exit 1
 fi

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "calculator/tests/SumoraRun.h"
-#include "platform/display/headless/HeadlessDisplay.h"
+#include "testing/FreshDisplay.h"
 #include "windows.h"
 
 namespace blackbox {

@@ -18,7 +18,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/display/headless/HeadlessDisplay.h"
+#include "testing/FreshDisplay.h"
 #include "windows.h"
 
 extern char** environ;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "framework/StartValues.h"
-#include "platform/display/headless/HeadlessDisplay.h"
+#include "testing/FreshDisplay.h"
 #include "windows.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "framework/StartValues.h"
-#include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/help/HelpViewer.h"
 #include "platform/kernel/DosPath.h"
+#include "testing/FreshDisplay.h"
 #include "windows.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "framework/StartValues.h"
-#include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/kernel/Resources.h"
+#include "testing/FreshDisplay.h"
 
 namespace {
 

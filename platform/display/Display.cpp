@@ -38,6 +38,11 @@ const char* const noDisplayMessage =
 
 }  // namespace
 
+DisplayServices& displayServices() {
+  static DisplayServices services;
+  return services;
+}
+
 Display& currentDisplay() {
   auto& display = installed();
   if (!display) {

@@ -4,8 +4,10 @@
 // DisplayEvents. Knows nothing of window classes, controls or menus.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/display/DesktopClipboard.h"
 #include "windows.h"
@@ -13,6 +15,13 @@
 typedef struct _cairo_surface cairo_surface_t;
 
 namespace platform {
+
+// A window's icon as the display shows it beside the title: premultiplied ARGB32, row by row.
+struct WindowIcon {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+};
 
 enum class TopLevelKind {
   Normal,  // an overlapped window with a caption, managed by the desktop
@@ -39,7 +48,8 @@ struct TopLevelWindow {
   bool minimized = false;  // shown as an icon (ShowWindow SW_MINIMIZE); frame is then the icon's
   POINT minTrack{};        // outer size limits from WM_GETMINMAXINFO
   POINT maxTrack{};
-  HICON icon = 0;
+  HICON icon = 0;                               // the handle, to tell a change of icon
+  std::shared_ptr<const WindowIcon> iconImage;  // its pixels; null for no icon
 };
 
 // How thick the parts of a frame are as the display shows them, in pixels.
@@ -89,6 +99,9 @@ class Display {
   virtual RECT screenRect() const = 0;
   // The part of the screen that windows may cover, without the desktop's panels.
   virtual RECT workArea() const { return screenRect(); }
+  // True where somebody looks at the screen: there the caret blinks. Off-screen displays draw it
+  // solid, so that pictures of a window do not depend on the clock.
+  virtual bool caretBlinks() const { return false; }
 
   virtual void windowCreated(const TopLevelWindow& window) = 0;
   virtual void windowChanged(const TopLevelWindow& window) = 0;
@@ -120,6 +133,18 @@ class Display {
   // script fails a run in which it refused some of its input, so a broken script cannot pass.
   virtual int exitStatus(int programStatus) const { return programStatus; }
 };
+
+// What a display may ask of the layers above it, which fill these in as they start: the core
+// the window dump, the message box module the box on screen (a null entry: nothing to ask).
+struct DisplayServices {
+  // The one-line JSON dump of every window (platform/user/WindowDump.h).
+  std::string (*windowDump)() = nullptr;
+  // The message box on screen, 0 when none.
+  HWND (*openMessageBox)() = nullptr;
+  // Ends the open box with answer as if its button had been pressed; false when none is open.
+  bool (*endOpenMessageBox)(int answer) = nullptr;
+};
+DisplayServices& displayServices();
 
 // The display of this process. Chosen once at start from SUMORA_DISPLAY (x11, headless,
 // script:FILE; x11 when DISPLAY is set); tests may install their own before any window exists.

@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/user/WindowDump.h"
+#include "platform/display/Display.h"
 #include "platform/kernel/AtomicFile.h"
 
-namespace platform::x11 {
+namespace platform {
 namespace {
 
 volatile sig_atomic_t dumpRequested = 0;
@@ -67,10 +67,22 @@ bool DumpOnSignal::takeRequest() {
 void DumpOnSignal::writeIfDue() {
   if (!due_) return;
   due_ = false;
+  auto source = displayServices().windowDump;
   // The dump may hold what the user typed: only the user reads it.
-  if (!platform::replaceFileAtomically(path_, dumpWindows(), 0600)) {
+  if (!source || !replaceFileAtomically(path_, source(), 0600)) {
     std::fprintf(stderr, "Could not write the window dump to %s\n", path_.c_str());
   }
 }
 
-}  // namespace platform::x11
+void DumpOnSignal::serviceRequest() {
+  if (!takeRequest()) return;
+  schedule();
+  writeIfDue();
+}
+
+DumpOnSignal& dumpOnSignal() {
+  static DumpOnSignal handler;
+  return handler;
+}
+
+}  // namespace platform

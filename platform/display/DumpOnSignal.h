@@ -1,11 +1,12 @@
-// SUMORA_DUMP=FILE on the X display: SIGUSR1 asks for the windows' dump, which is written to
-// FILE (replaced atomically) from the event pump, never from the signal handler. Knows nothing
-// of X; the pump polls wakeDescriptor() so that a signal ends its wait.
+// SUMORA_DUMP=FILE on every display: SIGUSR1 asks for the window dump, which is written to FILE
+// (replaced atomically) when the display next pumps events, never from the signal handler. Knows
+// nothing of windows: the dump's text comes from DisplayServices::windowDump. A signal makes
+// wakeDescriptor() readable, so a wait that includes it ends.
 #pragma once
 
 #include <string>
 
-namespace platform::x11 {
+namespace platform {
 
 class DumpOnSignal {
  public:
@@ -14,15 +15,18 @@ class DumpOnSignal {
   DumpOnSignal& operator=(const DumpOnSignal&) = delete;
   ~DumpOnSignal();
 
-  // Installs the handler when SUMORA_DUMP names a file; does nothing otherwise.
+  // Installs the handler when SUMORA_DUMP names a file; does nothing otherwise or a second time.
   void install();
   // Readable after a signal; -1 when no dump was asked for.
   int wakeDescriptor() const { return wakeRead_; }
   // True once for each burst of signals since the last call.
   bool takeRequest();
-  // The next writeIfDue writes the dump.
+  // The next writeIfDue writes the dump. A display that must first read the input sent before
+  // the signal takes the request, reads, schedules, and writes at its next pump.
   void schedule() { due_ = true; }
   void writeIfDue();
+  // For displays whose input is all read already: writes the dump at once if one was asked for.
+  void serviceRequest();
 
  private:
   std::string path_;
@@ -30,4 +34,7 @@ class DumpOnSignal {
   bool due_ = false;
 };
 
-}  // namespace platform::x11
+// The process's one handler, shared by whichever display runs.
+DumpOnSignal& dumpOnSignal();
+
+}  // namespace platform

@@ -262,6 +262,28 @@ cairo_surface_t* createImage(int width, int height) {
   return image;
 }
 
+cairo_surface_t* createTransparentImage(int width, int height) {
+  // cairo's new images are cleared to transparent black.
+  return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(width, 1), std::max(height, 1));
+}
+
+std::vector<uint32_t> imagePixels(cairo_surface_t* image) {
+  std::vector<uint32_t> pixels;
+  if (!image || cairo_image_surface_get_format(image) != CAIRO_FORMAT_ARGB32) return pixels;
+  cairo_surface_flush(image);
+  int width = cairo_image_surface_get_width(image);
+  int height = cairo_image_surface_get_height(image);
+  int stride = cairo_image_surface_get_stride(image);
+  const unsigned char* data = cairo_image_surface_get_data(image);
+  pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    const auto* row =
+        reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * static_cast<size_t>(stride));
+    pixels.insert(pixels.end(), row, row + width);
+  }
+  return pixels;
+}
+
 void releaseImage(cairo_surface_t* image) {
   if (image) cairo_surface_destroy(image);
 }

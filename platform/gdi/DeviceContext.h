@@ -4,6 +4,7 @@
 // reach DCs only through the Windows calls.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -78,6 +79,10 @@ cairo_surface_t* createImage(int width, int height);
 void releaseImage(cairo_surface_t* image);
 int imageWidth(cairo_surface_t* image);
 int imageHeight(cairo_surface_t* image);
+// A transparent image, and the premultiplied ARGB32 pixels of any image row by row (icons for
+// the displays).
+cairo_surface_t* createTransparentImage(int width, int height);
+std::vector<uint32_t> imagePixels(cairo_surface_t* image);
 // Copies the overlapping part of from onto to, both at their top-left corners.
 void copyImage(cairo_surface_t* from, cairo_surface_t* to);
 

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "platform/gdi/DeviceContext.h"
+#include "platform/user/MenuBar.h"
 #include "platform/user/WindowObject.h"
 #include "platform/user/WindowSystem.h"
-#include "platform/user/MenuBar.h"
 
 namespace platform {
 

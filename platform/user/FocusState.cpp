@@ -1,7 +1,7 @@
 #include "platform/user/FocusState.h"
 
-#include "platform/user/WindowObject.h"
 #include "platform/user/MenuBar.h"
+#include "platform/user/WindowObject.h"
 
 namespace platform {
 

@@ -4,6 +4,8 @@
 // it, and defined by the menu module (platform/user/menus), which the core does not include.
 #pragma once
 
+#include <vector>
+
 #include "windows.h"
 
 namespace platform::menus {
@@ -29,5 +31,14 @@ void windowDestroyed(HWND window);
 // when the loop's window loses activation (SetActiveWindow of another window, the display's
 // focus leaving it) and for WM_CANCELMODE; the loop also checks GetActiveWindow itself.
 void cancelMenuLoop();
+
+// What a running loop shows, for the window dump and tests.
+struct OpenPopup {
+  HMENU menu = 0;
+  HWND window = 0;  // the popup's own top-level window
+  int hot = -1;
+  RECT screen{};
+};
+std::vector<OpenPopup> openPopups();
 
 }  // namespace platform::menus

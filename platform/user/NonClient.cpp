@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "platform/gdi/DeviceContext.h"
+#include "platform/user/MenuBar.h"
 #include "platform/user/WindowObject.h"
 #include "platform/user/WindowSystem.h"
-#include "platform/user/MenuBar.h"
 
 namespace platform {
 namespace {

@@ -1,9 +1,5 @@
 #include "platform/user/WindowDump.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
-
 #include <strings.h>
 
 #include <cerrno>
@@ -12,13 +8,11 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/user/JsonWriter.h"
+#include "platform/display/Display.h"
 #include "platform/gdi/DeviceContext.h"
-#include "platform/kernel/AtomicFile.h"
 #include "platform/kernel/CodePage.h"
-#include "platform/user/menus/Menu.h"
-#include "platform/user/menus/MenuLoop.h"
-#include "platform/user/messagebox/MessageBoxes.h"
+#include "platform/user/JsonWriter.h"
+#include "platform/user/MenuBar.h"
 #include "windows.h"
 
 namespace platform {
@@ -54,34 +48,46 @@ void writeRect(JsonWriter& json, const RECT& rect) {
   json.number(rect.bottom - rect.top);
 }
 
-void writeMenu(JsonWriter& json, HMENU handle, int depth) {
+std::string menuText(HMENU menu, int position) {
+  int length = GetMenuString(menu, static_cast<UINT>(position), nullptr, 0, MF_BYPOSITION);
+  std::string text(static_cast<size_t>(length > 0 ? length + 1 : 1), '\0');
+  length = GetMenuString(menu, static_cast<UINT>(position), text.data(), static_cast<int>(text.size()),
+                         MF_BYPOSITION);
+  text.resize(static_cast<size_t>(length > 0 ? length : 0));
+  return text;
+}
+
+// Read through the Windows calls, so that a menu changed by a handler in between is read as it
+// now is.
+void writeMenu(JsonWriter& json, HMENU menu, int depth) {
   json.beginArray();
-  const menus::Menu* menu = menus::findMenu(handle);
-  for (size_t i = 0; menu && depth < 16 && i < menu->items.size(); ++i) {
-    const menus::MenuItem& item = menu->items[i];
+  int count = depth < 16 ? GetMenuItemCount(menu) : 0;
+  for (int i = 0; i < count; ++i) {
+    UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+    HMENU popup = GetSubMenu(menu, i);
     json.beginObject();
-    if (item.separator()) {
+    // A popup reports its item count in the high byte, where MF_SEPARATOR lies.
+    if (!popup && (state & MF_SEPARATOR)) {
       json.key("separator");
       json.boolean(true);
       json.endObject();
       continue;
     }
     json.key("text");
-    json.string(item.text);
-    if (!item.popup) {
+    json.string(menuText(menu, i));
+    if (!popup) {
       json.key("id");
-      json.number(item.id);
+      json.number(GetMenuItemID(menu, i));
     }
     json.key("checked");
-    json.boolean(item.checked());
+    json.boolean((state & MF_CHECKED) != 0);
     json.key("grayed");
-    json.boolean(item.grayed());
-    if (item.popup) {
+    json.boolean((state & (MF_GRAYED | MF_DISABLED)) != 0);
+    if (popup) {
       json.key("items");
-      writeMenu(json, item.popup, depth + 1);
+      writeMenu(json, popup, depth + 1);
     }
     json.endObject();
-    menu = menus::findMenu(handle);  // a lookup stays valid only as long as nothing ran
   }
   json.endArray();
 }
@@ -302,17 +308,41 @@ void writeTopLevel(JsonWriter& json, HWND window) {
   json.endObject();
 }
 
-volatile sig_atomic_t dumpRequested = 0;
-std::string& dumpPath() {
-  static std::string path;
-  return path;
-}
+struct Records {
+  std::vector<ShownBox> boxes;
+  int beeps = 0;
+};
 
-void onDumpSignal(int) {
-  dumpRequested = 1;
+Records& records() {
+  static Records kept;
+  return kept;
 }
 
 }  // namespace
+
+void recordShownBox(ShownBox box) {
+  // A program that is never dumped keeps only the latest ones.
+  constexpr size_t keptBoxes = 100;
+  auto& boxes = records().boxes;
+  if (boxes.size() >= keptBoxes) boxes.erase(boxes.begin());
+  boxes.push_back(std::move(box));
+}
+
+std::vector<ShownBox> takeShownBoxes() {
+  std::vector<ShownBox> boxes;
+  boxes.swap(records().boxes);
+  return boxes;
+}
+
+void recordBeep() {
+  ++records().beeps;
+}
+
+int takeBeepCount() {
+  int beeps = records().beeps;
+  records().beeps = 0;
+  return beeps;
+}
 
 std::string dumpWindows() {
   JsonWriter json;
@@ -326,7 +356,7 @@ std::string dumpWindows() {
   writeClipboard(json);
   json.key("messageBoxes");
   json.beginArray();
-  for (const messagebox::ShownBox& box : messagebox::takeShownBoxes()) {
+  for (const ShownBox& box : takeShownBoxes()) {
     json.beginObject();
     json.key("text");
     json.string(box.text);
@@ -340,27 +370,13 @@ std::string dumpWindows() {
   }
   json.endArray();
   json.key("beeps");
-  json.number(messagebox::takeBeepCount());
+  json.number(takeBeepCount());
   json.endObject();
   return json.text() + "\n";
 }
 
-void installDumpOnSignal() {
-  const char* path = std::getenv("SUMORA_DUMP");
-  if (!path || !*path || !dumpPath().empty()) return;
-  dumpPath() = path;
-  struct sigaction action {};
-  action.sa_handler = onDumpSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGUSR1, &action, nullptr);
-}
-
-void serviceDumpRequest() {
-  if (!dumpRequested || dumpPath().empty()) return;
-  dumpRequested = 0;
-  if (!replaceFileAtomically(dumpPath(), dumpWindows(), 0600))
-    std::fprintf(stderr, "Could not write the window dump to %s\n", dumpPath().c_str());
+void installWindowDump() {
+  displayServices().windowDump = dumpWindows;
 }
 
 }  // namespace platform

@@ -1,10 +1,14 @@
 // The one-line JSON description of what every top-level window shows, written by the script
-// display's `dump` and by every display for SUMORA_DUMP. Reads windows only through the
-// Windows calls (and draws owner-drawn list items off-screen); changes nothing but the
-// records of message boxes and beeps, which it takes.
+// display's `dump` and by every display for SUMORA_DUMP (the displays reach it through
+// DisplayServices::windowDump). Reads windows only through the Windows calls (and draws
+// owner-drawn list items off-screen); changes nothing but the records of message boxes and
+// beeps, which it keeps and takes.
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "windows.h"
 
 namespace platform {
 
@@ -29,10 +33,21 @@ namespace platform {
 //    "beeps":N}   (MessageBeep calls since the last dump)
 std::string dumpWindows();
 
-// SUMORA_DUMP=FILE: installs the SIGUSR1 handler once (nothing without the variable), and
-// writes the dump to FILE atomically when a signal came since the last call. Displays call
-// serviceDumpRequest from pumpEvents.
-void installDumpOnSignal();
-void serviceDumpRequest();
+// Offers dumpWindows to the displays; the core does this when the window system starts.
+void installWindowDump();
+
+// What the message box module reports for the dump: the boxes shown or answered and the beeps
+// rung since the dump last took them, oldest first.
+struct ShownBox {
+  std::string text;     // code page, as the program gave it
+  std::string caption;  // "Error" for a null caption
+  UINT style = 0;
+  int answer = 0;
+};
+void recordShownBox(ShownBox box);
+std::vector<ShownBox> takeShownBoxes();
+void recordBeep();
+// MessageBeep calls since the last call (a box's own sound is not counted: the box is listed).
+int takeBeepCount();
 
 }  // namespace platform

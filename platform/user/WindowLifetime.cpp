@@ -6,9 +6,9 @@
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/kernel/Handles.h"
+#include "platform/user/MenuBar.h"
 #include "platform/user/WindowObject.h"
 #include "platform/user/WindowSystem.h"
-#include "platform/user/MenuBar.h"
 
 namespace platform {
 

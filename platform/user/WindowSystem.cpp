@@ -2,12 +2,16 @@
 // every part of the core shares.
 #include "platform/user/WindowSystem.h"
 
+#include <map>
+#include <memory>
+
 #include "platform/gdi/DeviceContext.h"
 #include "platform/kernel/CodePage.h"
 #include "platform/kernel/Handles.h"
-#include "platform/user/WindowObject.h"
-#include "platform/user/controls/ControlClasses.h"
 #include "platform/user/MenuBar.h"
+#include "platform/user/StandardClasses.h"
+#include "platform/user/WindowDump.h"
+#include "platform/user/WindowObject.h"
 
 namespace platform {
 
@@ -25,8 +29,9 @@ void ensureWindowSystem() {
   state.started = true;
   state.desktop = newHandle();
   registeringBuiltIns = true;
-  platform::controls::registerControlClasses();
+  platform::registerStandardClasses();
   registeringBuiltIns = false;
+  platform::installWindowDump();
 }
 
 void resetWindowSystem() {
@@ -145,6 +150,31 @@ void ensureImage(Window& topLevel) {
   topLevel.image = image;
 }
 
+// The pixels of an icon, drawn once by DrawIcon on a transparent image: the display needs no
+// knowledge of icon handles. Icons never change once loaded, so each is drawn once.
+std::shared_ptr<const WindowIcon> iconImageOf(HICON icon) {
+  static std::map<HICON, std::shared_ptr<const WindowIcon>> drawn;
+  if (!icon) return nullptr;
+  auto found = drawn.find(icon);
+  if (found != drawn.end()) return found->second;
+  // Icons are drawn as their 32 by 32 pixels, at every density.
+  constexpr int size = 32;
+  cairo_surface_t* image = gdi::createTransparentImage(size, size);
+  std::shared_ptr<WindowIcon> result;
+  if (HDC dc = gdi::createDeviceContext(image, gdi::DeviceSetup{})) {
+    if (DrawIcon(dc, 0, 0, icon)) {
+      result = std::make_shared<WindowIcon>();
+      result->width = size;
+      result->height = size;
+      result->pixels = gdi::imagePixels(image);
+    }
+    gdi::destroyDeviceContext(dc);
+  }
+  gdi::releaseImage(image);
+  drawn[icon] = result;
+  return result;
+}
+
 TopLevelWindow describeTopLevel(const Window& window) {
   TopLevelWindow info;
   info.handle = window.handle;
@@ -165,6 +195,7 @@ TopLevelWindow describeTopLevel(const Window& window) {
   info.maxTrack = window.maxTrack;
   info.minimized = window.minimized;
   info.icon = window.windowClass ? window.windowClass->info.hIcon : 0;
+  info.iconImage = iconImageOf(info.icon);
   return info;
 }
 

@@ -17,7 +17,7 @@
 #include "calculator/tape/Tape.h"
 #include "calculator/tape/TapeLine.h"
 #include "calculator/tape/TapeState.h"
-#include "platform/display/headless/HeadlessDisplay.h"
+#include "testing/FreshDisplay.h"
 
 // Key codes as typed in a key string: the keys whose code is no printable character.
 constexpr char CLEAR = 27;        // C

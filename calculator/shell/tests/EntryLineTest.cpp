@@ -7,7 +7,7 @@
 #include "calculator/engine/tests/EngineTestEnvironment.h"
 #include "calculator/shell/ShellState.h"
 #include "framework/StartValues.h"
-#include "platform/display/headless/HeadlessDisplay.h"
+#include "testing/FreshDisplay.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include "calculator/shell/ShellState.h"
 #include "calculator/tape/TapeState.h"
 #include "framework/StartValues.h"
-#include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/display/script/ScriptParser.h"
 #include "platform/kernel/Resources.h"
+#include "testing/FreshDisplay.h"
 #include "windows.h"
 
 class ShellTest : public testing::Test {

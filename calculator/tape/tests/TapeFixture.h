@@ -19,8 +19,8 @@
 #include "calculator/tape/TapeState.h"
 #include "calculator/tape/TapeTemplates.h"
 #include "framework/StartValues.h"
-#include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/gdi/DeviceContext.h"
+#include "testing/FreshDisplay.h"
 #include "windows.h"
 
 namespace tapetest {

@@ -6,9 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/display/DumpOnSignal.h"
 #include "platform/kernel/AtomicFile.h"
-#include "platform/user/WindowDump.h"
-#include "platform/user/WindowSystem.h"
 
 namespace platform {
 namespace {
@@ -29,7 +28,7 @@ RECT screenFromEnvironment() {
   return RECT{0, 0, width, height};
 }
 
-int defaultAnswer(UINT style) {
+int defaultButtonOf(UINT style) {
   int button = 0;
   switch (style & MB_DEFMASK) {
     case MB_DEFBUTTON2:
@@ -56,9 +55,13 @@ int defaultAnswer(UINT style) {
 
 }  // namespace
 
+int HeadlessDisplay::defaultAnswer(UINT style) {
+  return defaultButtonOf(style);
+}
+
 HeadlessDisplay::HeadlessDisplay(int dotsPerInch) : dpi_(dotsPerInch > 0 ? dotsPerInch : 96) {
   screen_ = screenFromEnvironment();
-  installDumpOnSignal();
+  dumpOnSignal().install();
 }
 
 HeadlessDisplay::~HeadlessDisplay() {
@@ -115,7 +118,7 @@ void HeadlessDisplay::present(HWND window, cairo_surface_t* image, const RECT& d
 }
 
 bool HeadlessDisplay::pumpEvents(DisplayEvents& events, int timeoutMs) {
-  serviceDumpRequest();
+  dumpOnSignal().serviceRequest();
   if (!pending_.empty()) {
     // Deliver only what was fed before this call: a handler may feed more.
     std::deque<std::function<void(DisplayEvents&)>> batch;
@@ -230,23 +233,6 @@ bool HeadlessDisplay::saveScreenshot(HWND window, const std::string& path) const
   bool saved = cairo_surface_write_to_png_stream(picture, append, &png) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(picture);
   return saved && replaceFileAtomically(path, png);
-}
-
-HeadlessDisplay& installFreshHeadlessDisplay(int dotsPerInch) {
-  resetWindowSystem();
-  auto display = std::make_unique<HeadlessDisplay>(dotsPerInch);
-  HeadlessDisplay& result = *display;
-  installDisplay(std::move(display));
-  return result;
-}
-
-void runPendingMessages() {
-  MSG msg;
-  while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) break;
-    TranslateMessage(&msg);
-    DispatchMessage(&msg);
-  }
 }
 
 }  // namespace platform

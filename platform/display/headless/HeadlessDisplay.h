@@ -51,6 +51,9 @@ class HeadlessDisplay : public Display {
   DWORD now() override { return clock_; }
   bool answerMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style, int* answer) override;
 
+  // The answer of a box of this style's default button (MB_DEFBUTTON1..3 of its buttons).
+  static int defaultAnswer(UINT style);
+
   // The clock.
   void advanceClock(DWORD milliseconds) { clock_ += milliseconds; }
 
@@ -110,13 +113,5 @@ class HeadlessDisplay : public Display {
   std::map<HWND, Shown> windows_;
   std::deque<std::function<void(DisplayEvents&)>> pending_;
 };
-
-// For tests of every platform module: throws away all windows, classes registered since the
-// window system started, timers, the queue and focus, then installs a fresh headless display
-// and returns it.
-HeadlessDisplay& installFreshHeadlessDisplay(int dotsPerInch = 96);
-// Dispatches every message that can be had without waiting (input fed to the display, posted
-// messages, paints, due timers), as a program's message loop would.
-void runPendingMessages();
 
 }  // namespace platform

@@ -10,16 +10,69 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/user/WindowDump.h"
+#include "platform/display/DumpOnSignal.h"
 #include "platform/kernel/CodePage.h"
-#include "platform/user/menus/Menu.h"
-#include "platform/user/messagebox/MessageBoxes.h"
 
 namespace platform {
 namespace {
 
 // The window system's double-click time: two clicks further apart are two clicks.
 constexpr DWORD kDoubleClickTime = 500;
+
+// The message box on screen and its ending, as the message box module offers them.
+HWND openMessageBox() {
+  auto open = displayServices().openMessageBox;
+  return open ? open() : 0;
+}
+
+bool endOpenMessageBox(int answer) {
+  auto end = displayServices().endOpenMessageBox;
+  return end && end(answer);
+}
+
+// One item of a menu as the Windows calls report it.
+struct MenuEntry {
+  std::string text;  // as given: '&' and the tab before the shortcut kept
+  UINT state = 0;
+  HMENU popup = 0;
+  // A popup reports its item count in the high byte, where MF_SEPARATOR lies.
+  bool separator() const { return !popup && (state & MF_SEPARATOR) != 0; }
+  bool grayed() const { return (state & (MF_GRAYED | MF_DISABLED)) != 0; }
+};
+
+std::vector<MenuEntry> menuEntries(HMENU menu) {
+  std::vector<MenuEntry> entries;
+  int count = GetMenuItemCount(menu);
+  for (int i = 0; i < count; ++i) {
+    MenuEntry entry;
+    entry.state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+    entry.popup = GetSubMenu(menu, i);
+    int length = GetMenuString(menu, static_cast<UINT>(i), nullptr, 0, MF_BYPOSITION);
+    entry.text.assign(static_cast<size_t>(length > 0 ? length + 1 : 1), '\0');
+    length = GetMenuString(menu, static_cast<UINT>(i), entry.text.data(), static_cast<int>(entry.text.size()),
+                           MF_BYPOSITION);
+    entry.text.resize(static_cast<size_t>(length > 0 ? length : 0));
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+// The name a menu path gives an item: its label without the access-letter marks, the shortcut
+// after the tab and the blanks ("Save As...", "Number Pad").
+std::string pathName(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size() && text[i] != '\t'; ++i) {
+    if (text[i] == '&') {
+      if (i + 1 < text.size() && text[i + 1] == '&') {
+        out += '&';
+        ++i;
+      }
+      continue;
+    }
+    if (text[i] != ' ') out += text[i];
+  }
+  return out;
+}
 
 std::string textOf(HWND window) {
   char text[512] = {0};
@@ -99,7 +152,7 @@ HWND topLevelOfWindow(HWND window) {
 
 ScriptDisplay::ScriptDisplay(std::unique_ptr<std::istream> input, std::string name)
     : input_(std::move(input)), name_(std::move(name)) {
-  installDumpOnSignal();
+  dumpOnSignal().install();
 }
 
 void ScriptDisplay::report(const std::string& what) const {
@@ -139,15 +192,15 @@ bool ScriptDisplay::readCommand(script::ScriptCommand* command) {
 }
 
 bool ScriptDisplay::pumpEvents(DisplayEvents& events, int timeoutMs) {
-  serviceDumpRequest();
+  dumpOnSignal().serviceRequest();
   if (hasPendingInput()) return HeadlessDisplay::pumpEvents(events, 0);
-  if (holding_ && !messagebox::openMessageBox()) holding_ = false;
+  if (holding_ && !openMessageBox()) holding_ = false;
   // Typed-ahead keys come before the answer to a box that one of them opened: the box has the
   // focus, so they are its keys, and one of them may end it.
   if (feedTypedKey()) return HeadlessDisplay::pumpEvents(events, 0);
-  if (boxPending_ && messagebox::openMessageBox() && !holding_) {
+  if (boxPending_ && openMessageBox() && !holding_) {
     boxPending_ = false;
-    messagebox::endOpenMessageBox(boxAnswer_);
+    endOpenMessageBox(boxAnswer_);
     return true;
   }
   // A program that only looks at its queue is not waiting: the script waits with it.
@@ -166,7 +219,7 @@ bool ScriptDisplay::pumpEvents(DisplayEvents& events, int timeoutMs) {
     if (hasPendingInput() || !steps_.empty() || command.kind == script::CommandKind::Wait ||
         command.kind == script::CommandKind::Command || command.kind == script::CommandKind::Menu ||
         command.kind == script::CommandKind::Clipboard ||
-        (command.kind == script::CommandKind::Answer && messagebox::openMessageBox()))
+        (command.kind == script::CommandKind::Answer && openMessageBox()))
       return HeadlessDisplay::pumpEvents(events, 0);
   }
   return false;
@@ -181,7 +234,7 @@ bool ScriptDisplay::answerMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UI
     holdNext_ = false;
     holding_ = true;
   }
-  boxAnswer_ = messagebox::defaultButton(style);
+  boxAnswer_ = defaultAnswer(style);
   if (!holding_ && !answers_.empty()) {
     boxAnswer_ = answers_.front();
     answers_.pop_front();
@@ -241,10 +294,10 @@ bool ScriptDisplay::execute(const script::ScriptCommand& command) {
         holdNext_ = true;
         return true;
       }
-      if (holding_ && messagebox::openMessageBox()) {
+      if (holding_ && openMessageBox()) {
         holding_ = false;
         boxPending_ = false;
-        messagebox::endOpenMessageBox(command.id);
+        endOpenMessageBox(command.id);
         return true;
       }
       answers_.push_back(command.id);
@@ -255,7 +308,8 @@ bool ScriptDisplay::execute(const script::ScriptCommand& command) {
     case CommandKind::Clipboard:
       return putOnClipboard(command.text);
     case CommandKind::Dump: {
-      std::string dump = dumpWindows();
+      auto source = displayServices().windowDump;
+      std::string dump = source ? source() : std::string("{}\n");
       std::fwrite(dump.data(), 1, dump.size(), stdout);
       std::fflush(stdout);
       return true;
@@ -329,18 +383,17 @@ bool ScriptDisplay::chooseMenu(const std::string& path) {
   std::vector<UINT> keys;
   std::string walked;
   for (size_t level = 0; level < names.size(); ++level) {
-    const menus::Menu* current = menus::findMenu(menu);
+    std::vector<MenuEntry> current = menuEntries(menu);
     int found = -1;
-    for (size_t i = 0; current && i < current->items.size(); ++i)
-      if (!current->items[i].separator() &&
-          sameTextIgnoringCase(menus::pathName(current->items[i]), names[level]))
+    for (size_t i = 0; i < current.size(); ++i)
+      if (!current[i].separator() && sameTextIgnoringCase(pathName(current[i].text), names[level]))
         found = static_cast<int>(i);
     walked += (level ? "/" : "") + names[level];
     if (found < 0) {
       report("menu: no item \"" + ansiToUtf8(walked) + "\"");
       return false;
     }
-    const menus::MenuItem& item = current->items[static_cast<size_t>(found)];
+    const MenuEntry& item = current[static_cast<size_t>(found)];
     bool last = level + 1 == names.size();
     if (item.grayed()) {
       report("menu: \"" + ansiToUtf8(walked) + "\" is grayed");
@@ -358,10 +411,9 @@ bool ScriptDisplay::chooseMenu(const std::string& path) {
     // selectable item; arrows skip separators.
     int first = 0;
     if (level > 0)
-      while (first < found && current->items[static_cast<size_t>(first)].separator()) ++first;
+      while (first < found && current[static_cast<size_t>(first)].separator()) ++first;
     for (int i = first + 1; i <= found; ++i)
-      if (!current->items[static_cast<size_t>(i)].separator())
-        keys.push_back(level == 0 ? VK_RIGHT : VK_DOWN);
+      if (!current[static_cast<size_t>(i)].separator()) keys.push_back(level == 0 ? VK_RIGHT : VK_DOWN);
     if (item.popup) keys.push_back(level == 0 ? VK_DOWN : VK_RIGHT);
     menu = item.popup;
   }

@@ -26,10 +26,9 @@
 #include <ctime>
 #include <vector>
 
-#include "platform/display/x11/X11DisplayInternal.h"
 #include "platform/display/DumpOnSignal.h"
+#include "platform/display/x11/X11DisplayInternal.h"
 #include "platform/display/x11/X11Text.h"
-#include "platform/user/menus/StandardIcons.h"
 
 namespace platform::x11 {
 namespace {
@@ -74,7 +73,7 @@ X11Display::X11Display(::Display* connection)
   dotsPerInch_ = readDotsPerInch();
   detectWindowManager();
   programName_ = readProgramName();
-  dump_.install();
+  dumpOnSignal().install();
 }
 
 X11Display::~X11Display() {
@@ -447,12 +446,12 @@ void X11Display::setSizeHints(const Shown& shown) {
 }
 
 void X11Display::setIcon(const Shown& shown) {
-  const ICONTEMPLATE* icon = shown.info.icon ? menus::iconTemplate(shown.info.icon) : nullptr;
-  if (!icon) {
+  const WindowIcon* icon = shown.info.iconImage.get();
+  if (!icon || icon->pixels.size() != static_cast<size_t>(icon->width) * static_cast<size_t>(icon->height)) {
     XDeleteProperty(x_, shown.xid, atoms_[kNetWmIcon]);
     return;
   }
-  std::vector<unsigned long> data = x11::netWmIcon(icon->width, icon->height, icon->pixels);
+  std::vector<unsigned long> data = x11::netWmIcon(icon->width, icon->height, icon->pixels.data());
   if (data.empty()) return;
   XChangeProperty(x_, shown.xid, atoms_[kNetWmIcon], XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(data.data()), static_cast<int>(data.size()));

@@ -16,7 +16,6 @@
 #include <string>
 
 #include "platform/display/Display.h"
-#include "platform/display/DumpOnSignal.h"
 #include "platform/display/x11/selection/X11Clipboard.h"
 
 namespace platform::x11 {
@@ -137,6 +136,7 @@ class X11Display final : public Display {
   const char* name() const override { return "x11"; }
   // With no window manager running nobody else draws captions and frames.
   bool drawsFrames() const override { return !windowManager_; }
+  bool caretBlinks() const override { return true; }
   FrameMetrics frameMetrics() const override { return metrics_; }
   int dotsPerInch() const override { return dotsPerInch_; }
   RECT screenRect() const override {
@@ -228,7 +228,6 @@ class X11Display final : public Display {
   long serverToLocal_ = 0;  // local milliseconds minus server milliseconds, smallest seen
   bool haveClockOffset_ = false;
   DWORD eventTime_ = 0;  // the time of the event being delivered, 0 between events
-  x11::DumpOnSignal dump_;
   std::unique_ptr<X11Clipboard> clipboard_;
 };
 

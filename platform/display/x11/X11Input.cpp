@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/user/WindowDump.h"
+#include "platform/display/DumpOnSignal.h"
 #include "platform/display/x11/X11DisplayInternal.h"
 #include "platform/display/x11/X11Keys.h"
 #include "platform/kernel/CodePage.h"
@@ -32,21 +32,20 @@ bool X11Display::pumpEvents(DisplayEvents& events, int timeoutMs) {
   if (lost_) return false;
   // A dump asked for by the last signal is written now, after the input read with it has
   // gone through the program (the core calls back here once its queue is empty).
-  dump_.writeIfDue();
-  // Should the process's shared dump handler be the one installed, it is served here too.
-  serviceDumpRequest();
+  DumpOnSignal& dump = dumpOnSignal();
+  dump.writeIfDue();
   if (XPending(x_) == 0 && timeoutMs != 0 && !lost_) {
-    pollfd wait[2] = {{ConnectionNumber(x_), POLLIN, 0}, {dump_.wakeDescriptor(), POLLIN, 0}};
-    int count = dump_.wakeDescriptor() >= 0 ? 2 : 1;
+    pollfd wait[2] = {{ConnectionNumber(x_), POLLIN, 0}, {dump.wakeDescriptor(), POLLIN, 0}};
+    int count = dump.wakeDescriptor() >= 0 ? 2 : 1;
     int result = poll(wait, static_cast<nfds_t>(count), timeoutMs < 0 ? -1 : timeoutMs);
     if (result > 0 && (wait[0].revents & (POLLHUP | POLLERR))) lost_ = true;
   }
   if (lost_) return false;
-  if (dump_.takeRequest()) {
+  if (dump.takeRequest()) {
     // Everything the user did before the signal must be read before the dump is written:
     // a round trip fetches the events the server still holds for us.
     XSync(x_, False);
-    dump_.schedule();
+    dump.schedule();
   }
   while (!lost_ && XPending(x_) > 0) {
     XEvent event;

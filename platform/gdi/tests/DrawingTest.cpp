@@ -6,8 +6,8 @@
 #include <climits>
 #include <vector>
 
-#include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/gdi/DeviceContext.h"
+#include "testing/FreshDisplay.h"
 #include "windows.h"
 
 namespace platform::gdi {

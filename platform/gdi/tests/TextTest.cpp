@@ -2,8 +2,8 @@
 // formats, and the runs a recording DC keeps.
 #include <gtest/gtest.h>
 
-#include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/gdi/DeviceContext.h"
+#include "testing/FreshDisplay.h"
 #include "windows.h"
 
 namespace platform::gdi {

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <string>
 
-#include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/help/HelpFile.h"
 #include "platform/help/HelpViewer.h"
+#include "testing/FreshDisplay.h"
 #include "windows.h"
 
 namespace fs = std::filesystem;

@@ -10,7 +10,6 @@
 
 #include "platform/user/controls/ControlPainter.h"
 #include "platform/user/controls/ControlSupport.h"
-#include "platform/user/dialogs/DialogState.h"
 
 namespace platform::controls {
 
@@ -124,7 +123,7 @@ void focusChanged(HWND window, DWORD kind, HWND focusedButton) {
     return;
   }
   DWORD before = windowStyle(window);
-  platform::dialogs::pushButtonFocused(GetParent(window), focusedButton);
+  platform::controls::notifyPushButtonFocus(GetParent(window), focusedButton);
   if (windowStyle(window) == before) repaintNow(window);
 }
 

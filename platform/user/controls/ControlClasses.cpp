@@ -4,7 +4,6 @@
 
 #include "platform/display/Display.h"
 #include "platform/user/controls/ControlSupport.h"
-#include "platform/user/dialogs/DialogClass.h"
 
 namespace platform::controls {
 
@@ -31,13 +30,22 @@ void registerControlClasses() {
   registerOne("Static", staticProc, 0, IDC_ARROW);
   registerOne("Edit", editProc, CS_DBLCLKS, IDC_IBEAM);
   registerOne("ListBox", listBoxProc, CS_DBLCLKS, IDC_ARROW);
-  platform::dialogs::registerDialogClass();
+}
+
+namespace {
+PushButtonFocusListener pushButtonFocusListener = nullptr;
+}  // namespace
+
+void setPushButtonFocusListener(PushButtonFocusListener listener) {
+  pushButtonFocusListener = listener;
+}
+
+void notifyPushButtonFocus(HWND parent, HWND button) {
+  if (pushButtonFocusListener) pushButtonFocusListener(parent, button);
 }
 
 bool caretBlinks() {
-  if (!platform::hasDisplay()) return false;
-  std::string name = platform::currentDisplay().name();
-  return name != "headless" && name.rfind("script", 0) != 0;
+  return platform::hasDisplay() && platform::currentDisplay().caretBlinks();
 }
 
 HBRUSH systemBrush(int colourIndex) {

@@ -57,6 +57,13 @@ inline DWORD windowStyle(HWND window) {
   return (DWORD)GetWindowLong(window, GWL_STYLE);
 }
 
+// A push button that gains (button) or loses (0) the focus tells its parent, which, when it is a
+// dialog, moves the default look with it. The dialog manager, which uses the controls and not
+// the other way round, sets the listener.
+using PushButtonFocusListener = void (*)(HWND parent, HWND button);
+void setPushButtonFocusListener(PushButtonFocusListener listener);
+void notifyPushButtonFocus(HWND parent, HWND button);
+
 // The caret blinks only where somebody looks at it; off-screen displays draw it solid so that
 // pictures of a window do not depend on the clock.
 bool caretBlinks();

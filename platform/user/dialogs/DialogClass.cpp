@@ -1,5 +1,10 @@
 #include "platform/user/dialogs/DialogClass.h"
 
+#include "platform/user/StandardClasses.h"
+#include "platform/user/controls/ControlClasses.h"
+#include "platform/user/controls/ControlSupport.h"
+#include "platform/user/dialogs/DialogState.h"
+
 namespace platform::dialogs {
 
 const char* const dialogClassName = "#32770";
@@ -13,6 +18,16 @@ void registerDialogClass() {
   windowClass.hCursor = LoadCursor(0, IDC_ARROW);
   windowClass.lpszClassName = dialogClassName;
   RegisterClass(&windowClass);
+  platform::controls::setPushButtonFocusListener(pushButtonFocused);
 }
 
 }  // namespace platform::dialogs
+
+namespace platform {
+
+void registerStandardClasses() {
+  controls::registerControlClasses();
+  dialogs::registerDialogClass();
+}
+
+}  // namespace platform

@@ -88,7 +88,7 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
 
 namespace platform::menus {
 
-// The icon's drawing, for the displays that show window icons.
+// The icon's drawing, for DrawIcon and the tests; the displays get pixels from the core.
 const ICONTEMPLATE* iconTemplate(HICON icon) {
   auto found = icons().find(icon);
   return found == icons().end() ? nullptr : found->second;

@@ -10,8 +10,8 @@
 
 #include "platform/kernel/Handles.h"
 #include "platform/kernel/Resources.h"
-#include "platform/user/WindowSystem.h"
 #include "platform/user/MenuBar.h"
+#include "platform/user/WindowSystem.h"
 
 namespace platform::menus {
 namespace {

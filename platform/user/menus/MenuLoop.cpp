@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/user/WindowSystem.h"
 #include "platform/user/MenuBar.h"
+#include "platform/user/WindowSystem.h"
 #include "platform/user/menus/MenuPainter.h"
 
 namespace platform::menus {

@@ -5,21 +5,13 @@
 
 #include <vector>
 
+#include "platform/user/MenuBar.h"
 #include "platform/user/menus/Menu.h"
 
 namespace platform::menus {
 
 // The highlighted item of bar while a loop runs on it, -1 otherwise.
 int loopBarHotItem(HMENU bar);
-
-// What a running loop shows, for the script display's dump and tests.
-struct OpenPopup {
-  HMENU menu = 0;
-  HWND window = 0;  // the popup's own top-level window
-  int hot = -1;
-  RECT screen{};
-};
-std::vector<OpenPopup> openPopups();
 
 // The window's bar in screen coordinates (empty when it has no menu).
 RECT menuBarScreenRect(HWND window);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/display/Display.h"
+#include "platform/user/WindowDump.h"
 #include "platform/user/messagebox/MessageBoxes.h"
 
 namespace platform::messagebox {
@@ -59,16 +60,6 @@ LPCSTR iconOf(UINT style) {
   }
 }
 
-struct Records {
-  std::vector<ShownBox> boxes;
-  int beeps = 0;
-};
-
-Records& records() {
-  static Records all;
-  return all;
-}
-
 // The box on screen. Boxes can nest (a box's owner may get a timer that shows another), so
 // the innermost is the open one.
 struct OpenBox {
@@ -82,7 +73,6 @@ std::vector<OpenBox>& openBoxes() {
   return boxes;
 }
 
-constexpr size_t kKeptBoxes = 100;
 constexpr int kTextId = 0xFFFF;
 constexpr int kIconId = 0xFFFE;
 
@@ -245,18 +235,6 @@ int showRealBox(HWND owner, const std::string& text, const std::string& caption,
 
 }  // namespace
 
-std::vector<ShownBox> takeShownBoxes() {
-  std::vector<ShownBox> boxes;
-  boxes.swap(records().boxes);
-  return boxes;
-}
-
-int takeBeepCount() {
-  int beeps = records().beeps;
-  records().beeps = 0;
-  return beeps;
-}
-
 int defaultButton(UINT style) {
   std::vector<Button> buttons = buttonsOf(style);
   return buttons[defaultIndex(style, buttons.size())].id;
@@ -278,9 +256,16 @@ bool endOpenMessageBox(int answer) {
   return true;
 }
 
+void offerOpenBoxToDisplays() {
+  DisplayServices& services = displayServices();
+  services.openMessageBox = openMessageBox;
+  services.endOpenMessageBox = endOpenMessageBox;
+}
+
 }  // namespace platform::messagebox
 
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+  platform::messagebox::offerOpenBoxToDisplays();
   std::string shownText = text ? text : "";
   std::string shownCaption = caption ? caption : "Error";
   int answer = 0;
@@ -291,16 +276,13 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     // A box that could not be shown reports 0, as Windows does when it lacks the memory.
     if (answer < 0) answer = 0;
   }
-  // Kept for the next dump; a program that is never dumped keeps only the latest ones.
-  auto& boxes = platform::messagebox::records().boxes;
-  if (boxes.size() >= platform::messagebox::kKeptBoxes) boxes.erase(boxes.begin());
-  boxes.push_back({shownText, shownCaption, type, answer});
+  platform::recordShownBox({shownText, shownCaption, type, answer});
   return answer;
 }
 
 BOOL MessageBeep(UINT type) {
   (void)type;
-  ++platform::messagebox::records().beeps;
+  platform::recordBeep();
   platform::currentDisplay().beep();
   return TRUE;
 }

@@ -1,6 +1,6 @@
-// What the message box module tells the displays: the boxes shown since they last asked, the
-// beeps programs rang, and the box on screen, which the script display answers. Not the
-// drawing of a box (MessageBoxDialog) and not the display's own recording.
+// The message box on screen, which the script display answers (through DisplayServices), and
+// the default button of a style. The boxes shown and the beeps rung are recorded for the window
+// dump in the core (WindowDump.h). Not the drawing of a box.
 #pragma once
 
 #include <string>
@@ -10,18 +10,6 @@
 
 namespace platform::messagebox {
 
-struct ShownBox {
-  std::string text;     // code page, as the program gave it
-  std::string caption;  // "Error" for a null caption
-  UINT style = 0;
-  int answer = 0;
-};
-
-// The boxes shown or answered since the last call, oldest first; the list starts again empty.
-std::vector<ShownBox> takeShownBoxes();
-// MessageBeep calls since the last call (a box's own sound is not counted: the box is listed).
-int takeBeepCount();
-
 // The button a box of this style has as its default (MB_DEFBUTTON1..3 of its buttons).
 int defaultButton(UINT style);
 
@@ -30,5 +18,7 @@ HWND openMessageBox();
 UINT openMessageBoxStyle();
 // Ends the open box with answer as if its button had been pressed. False when none is open.
 bool endOpenMessageBox(int answer);
+// Hands the open box and its ending to the displays (DisplayServices); MessageBox does it.
+void offerOpenBoxToDisplays();
 
 }  // namespace platform::messagebox

@@ -10,10 +10,10 @@
 #include <sstream>
 #include <string>
 
-#include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/display/script/ScriptDisplay.h"
 #include "platform/user/WindowDump.h"
 #include "platform/user/WindowSystem.h"
+#include "testing/FreshDisplay.h"
 #include "windows.h"
 
 namespace {

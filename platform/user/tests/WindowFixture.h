@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/user/WindowSystem.h"
+#include "testing/FreshDisplay.h"
 #include "windows.h"
 
 namespace platform::testing {

@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/user/WindowSystem.h"
+#include "testing/FreshDisplay.h"
 #include "windows.h"
 
 namespace platform {

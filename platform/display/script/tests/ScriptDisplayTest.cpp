@@ -11,6 +11,7 @@
 #include "platform/display/script/ScriptDisplay.h"
 #include "platform/kernel/Resources.h"
 #include "platform/user/WindowSystem.h"
+#include "testing/FreshDisplay.h"
 #include "windows.h"
 
 namespace {

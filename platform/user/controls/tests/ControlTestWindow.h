@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/headless/HeadlessDisplay.h"
+#include "testing/FreshDisplay.h"
 #include "windows.h"
 
 namespace controls_test {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/kernel/Resources.h"
+#include "testing/FreshDisplay.h"
 #include "windows.h"
 
 namespace dialogs_test {

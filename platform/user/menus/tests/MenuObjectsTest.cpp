@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/user/menus/Menu.h"
 #include "platform/user/MenuBar.h"
+#include "platform/user/menus/Menu.h"
 #include "platform/user/menus/MenuPainter.h"
 #include "platform/user/menus/tests/MenuTestSupport.h"
 

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/headless/HeadlessDisplay.h"
+#include "platform/user/WindowDump.h"
 #include "platform/user/WindowSystem.h"
 #include "platform/user/messagebox/MessageBoxes.h"
+#include "testing/FreshDisplay.h"
 #include "windows.h"
 
 namespace {
@@ -41,8 +42,8 @@ class MessageBoxFixture : public ::testing::Test {
     root_ = mkdtemp(pattern);
     setenv("SUMORA_ROOT", root_.c_str(), 1);
     platform::installFreshHeadlessDisplay();
-    platform::messagebox::takeShownBoxes();
-    platform::messagebox::takeBeepCount();
+    platform::takeShownBoxes();
+    platform::takeBeepCount();
   }
   void TearDown() override {
     whileShown() = nullptr;
@@ -82,7 +83,7 @@ TEST_F(MessageBoxFixture, TheHeadlessDisplayAnswersFromItsQueueElseWithTheDefaul
     SCOPED_TRACE(testing::Message() << "style " << std::hex << c.style);
     if (c.queued) headless().queueMessageBoxAnswer(c.queued);
     EXPECT_EQ(MessageBox(0, "Replace the tape?", "Question", c.style), c.answer);
-    auto shown = platform::messagebox::takeShownBoxes();
+    auto shown = platform::takeShownBoxes();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "Replace the tape?");
     EXPECT_EQ(shown[0].style, c.style);
@@ -94,12 +95,12 @@ TEST_F(MessageBoxFixture, ANullCaptionIsErrorAndBeepsAreCounted) {
   MessageBox(0, "Value Outside of Legal Range!", nullptr, MB_OK | MB_ICONEXCLAMATION);
   ASSERT_EQ(headless().messageBoxes().size(), 1u);
   EXPECT_EQ(headless().messageBoxes()[0].caption, "Error");
-  EXPECT_EQ(platform::messagebox::takeShownBoxes()[0].caption, "Error");
+  EXPECT_EQ(platform::takeShownBoxes()[0].caption, "Error");
   MessageBeep(0);
   MessageBeep(MB_ICONEXCLAMATION);
-  EXPECT_EQ(platform::messagebox::takeBeepCount(), 2);
+  EXPECT_EQ(platform::takeBeepCount(), 2);
   EXPECT_EQ(headless().beepCount(), 2);
-  EXPECT_EQ(platform::messagebox::takeBeepCount(), 0);
+  EXPECT_EQ(platform::takeBeepCount(), 0);
 }
 
 // What a person sees while the box is up, and the keys they press.
