@@ -37,13 +37,17 @@ endfunction()
 # through sumora_test_support.
 set(SUMORA_MODULE_INCLUDE_ROOT ${CMAKE_BINARY_DIR}/modules)
 
-# sumora_platform_module(NAME DIRS dir... [USES module...] [LIBS library...] [ENTRY]):
+# sumora_platform_module(NAME DIRS dir... [USES module...] [LIBS library...] [ENTRY]
+#                        [DISPLAY_FACTORY function [CHOSEN_BY variable]]):
 # the platform module NAME built from the .cpp files of each DIR (folders under platform/), whose
 # headers may be included by the modules that name it in USES. LIBS are outside libraries it
 # compiles and links against. Its objects join the platform library, except for an ENTRY module,
 # which becomes a library of its own (platform_NAME). The object library is module_NAME.
+# A display module joins the table of displays as SUMORA_DISPLAY=NAME (or NAME:ARGUMENT), made by
+# DISPLAY_FACTORY, a function platform::FACTORY(const std::string& argument, std::string* error)
+# of the module; CHOSEN_BY names the environment variable that picks it when SUMORA_DISPLAY is unset.
 function(sumora_platform_module name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "ENTRY" "" "DIRS;USES;LIBS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "ENTRY" "DISPLAY_FACTORY;CHOSEN_BY" "DIRS;USES;LIBS")
   set(staging ${SUMORA_MODULE_INCLUDE_ROOT}/${name})
   # Headers moved or removed since the last run must not stay reachable.
   file(REMOVE_RECURSE ${staging})
@@ -70,6 +74,9 @@ function(sumora_platform_module name)
     target_include_directories(module_${name} PRIVATE ${SUMORA_MODULE_INCLUDE_ROOT}/${used})
   endforeach()
   target_link_libraries(module_${name} PRIVATE ${arg_LIBS})
+  if(arg_DISPLAY_FACTORY)
+    set_property(GLOBAL APPEND PROPERTY SUMORA_DISPLAYS "${name}|${arg_DISPLAY_FACTORY}|${arg_CHOSEN_BY}")
+  endif()
   if(arg_ENTRY)
     add_library(platform_${name} STATIC $<TARGET_OBJECTS:module_${name}>)
     target_link_libraries(platform_${name} PUBLIC platform)
@@ -77,6 +84,46 @@ function(sumora_platform_module name)
     target_sources(platform PRIVATE $<TARGET_OBJECTS:module_${name}>)
     target_link_libraries(platform PUBLIC ${arg_LIBS})
   endif()
+endfunction()
+
+# sumora_display_table(MODULE): writes the table of the displays declared so far
+# (platform::displayKinds(), in the order declared) and compiles it into MODULE, which includes
+# none of them.
+function(sumora_display_table module)
+  get_property(displays GLOBAL PROPERTY SUMORA_DISPLAYS)
+  set(declarations "")
+  set(rows "")
+  foreach(display IN LISTS displays)
+    string(REPLACE "|" ";" fields "${display}")
+    list(GET fields 0 name)
+    list(GET fields 1 factory)
+    list(LENGTH fields count)
+    set(chosenBy "nullptr")
+    if(count GREATER 2)
+      list(GET fields 2 variable)
+      if(NOT variable STREQUAL "")
+        set(chosenBy "\"${variable}\"")
+      endif()
+    endif()
+    string(APPEND declarations "std::unique_ptr<Display> ${factory}(const std::string& argument, std::string* error);\n")
+    string(APPEND rows "      {\"${name}\", ${factory}, ${chosenBy}},\n")
+  endforeach()
+  set(table ${SUMORA_MODULE_INCLUDE_ROOT}/DisplayTable.cpp)
+  file(CONFIGURE OUTPUT ${table} CONTENT "// Written by sumora_display_table (cmake/Sumora.cmake): the displays of this build.
+#include \"platform/display/Display.h\"
+
+namespace platform {
+
+${declarations}
+const std::vector<DisplayKind>& displayKinds() {
+  static const std::vector<DisplayKind> kinds = {
+${rows}  };
+  return kinds;
+}
+
+}  // namespace platform
+")
+  target_sources(module_${module} PRIVATE ${table})
 endfunction()
 
 # sumora_product_library(NAME SOURCES...): a library of product code (calculator, framework,

@@ -6,17 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/kernel/Clock.h"
-
-#if __has_include("platform/display/script/ScriptDisplay.h")
-#include "platform/display/script/ScriptDisplay.h"
-#define SUMORA_HAVE_SCRIPT_DISPLAY 1
-#endif
-#if __has_include("platform/display/x11/X11Display.h")
-#include "platform/display/x11/X11Display.h"
-#define SUMORA_HAVE_X11_DISPLAY 1
-#endif
 
 namespace platform {
 namespace {
@@ -72,34 +62,26 @@ void installDisplay(std::unique_ptr<Display> display) {
 std::unique_ptr<Display> createDisplayFromEnvironment(std::string* error) {
   const char* chosen = std::getenv("SUMORA_DISPLAY");
   std::string choice = chosen ? chosen : "";
-  if (choice == "headless") return std::make_unique<HeadlessDisplay>();
-  if (choice.rfind("script:", 0) == 0) {
-#ifdef SUMORA_HAVE_SCRIPT_DISPLAY
-    return createScriptDisplay(choice.substr(7), error);
-#else
-    if (error) *error = "The script display is not available in this build";
-    return nullptr;
-#endif
+  std::string name = choice.substr(0, choice.find(':'));
+  std::string argument = name.size() < choice.size() ? choice.substr(name.size() + 1) : "";
+  for (const DisplayKind& kind : displayKinds()) {
+    const char* variable = kind.chosenBy ? std::getenv(kind.chosenBy) : nullptr;
+    if (choice.empty() ? !(variable && *variable) : name != kind.name) continue;
+    std::string why;
+    auto display = kind.create(argument, &why);
+    if (!display && error) *error = why.empty() ? noDisplayMessage : why;
+    return display;
   }
-  if (!choice.empty() && choice != "x11") {
+  if (!error) return nullptr;
+  if (choice.empty() || name == "x11") {
+    *error = noDisplayMessage;
+  } else if (name == "script") {
+    *error = "The script display is not available in this build";
+  } else {
     // A mistyped choice must not quietly become some other display, nor be reported as a
     // missing one.
-    if (error) *error = "Unknown SUMORA_DISPLAY \"" + choice + "\": choose x11, headless or script:FILE";
-    return nullptr;
+    *error = "Unknown SUMORA_DISPLAY \"" + choice + "\": choose x11, headless or script:FILE";
   }
-  const char* x = std::getenv("DISPLAY");
-  if (choice == "x11" || (choice.empty() && x && *x)) {
-#ifdef SUMORA_HAVE_X11_DISPLAY
-    std::string why;
-    auto display = createX11Display(&why);
-    if (!display && error) *error = why.empty() ? noDisplayMessage : "No display: " + why;
-    return display;
-#else
-    if (error) *error = noDisplayMessage;
-    return nullptr;
-#endif
-  }
-  if (error) *error = noDisplayMessage;
   return nullptr;
 }
 

@@ -154,4 +154,17 @@ void installDisplay(std::unique_ptr<Display> display);
 // Returns null and a one-line reason when no display can be had.
 std::unique_ptr<Display> createDisplayFromEnvironment(std::string* error);
 
+// One kind of display this build has, as SUMORA_DISPLAY names it: NAME, or NAME:ARGUMENT
+// ("script:FILE"). The build fills the table from the display modules (platform/CMakeLists.txt),
+// so a new display is one new folder and one line there.
+struct DisplayKind {
+  const char* name;
+  // Null and a one-line reason (empty: none known) when the display cannot be had.
+  std::unique_ptr<Display> (*create)(const std::string& argument, std::string* error);
+  // With SUMORA_DISPLAY unset, the display is chosen when this variable is set and not empty
+  // (x11: DISPLAY); null: only when named.
+  const char* chosenBy;
+};
+const std::vector<DisplayKind>& displayKinds();
+
 }  // namespace platform

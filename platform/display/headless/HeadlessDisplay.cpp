@@ -55,6 +55,10 @@ int defaultButtonOf(UINT style) {
 
 }  // namespace
 
+std::unique_ptr<Display> createHeadlessDisplay(const std::string& argument, std::string* error) {
+  return std::make_unique<HeadlessDisplay>();
+}
+
 int HeadlessDisplay::defaultAnswer(UINT style) {
   return defaultButtonOf(style);
 }

@@ -561,6 +561,10 @@ bool ScriptDisplay::putOnClipboard(const std::string& text) {
 }
 
 std::unique_ptr<Display> createScriptDisplay(const std::string& file, std::string* error) {
+  if (file.empty()) {
+    if (error) *error = "The script display needs a file: SUMORA_DISPLAY=script:FILE";
+    return nullptr;
+  }
   std::unique_ptr<std::istream> input;
   if (file == "-") {
     // Standard input, without owning it.

@@ -644,4 +644,11 @@ std::unique_ptr<Display> createX11Display(std::string* error) {
   return std::make_unique<x11::X11Display>(connection);
 }
 
+std::unique_ptr<Display> createX11Display(const std::string& argument, std::string* error) {
+  std::string why;
+  auto display = createX11Display(&why);
+  if (!display && error) *error = why.empty() ? "" : "No display: " + why;
+  return display;
+}
+
 }  // namespace platform

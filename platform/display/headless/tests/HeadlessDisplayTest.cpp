@@ -183,6 +183,32 @@ TEST_F(HeadlessDisplayTest, TheEnvironmentChoosesTheDisplayOrSaysWhyNone) {
   setenv("SUMORA_DISPLAY", "headles", 1);
   EXPECT_EQ(createDisplayFromEnvironment(&error), nullptr);
   EXPECT_EQ(error, "Unknown SUMORA_DISPLAY \"headles\": choose x11, headless or script:FILE");
+  // The table the build fills: each display by its name, an argument after the colon.
+  struct Case {
+    const char* choice;
+    const char* name;  // null: none, with error
+    const char* error;
+  };
+  const Case cases[] = {
+      {"headless", "headless", ""},
+      {"script:/nonexistent/demo.script", nullptr, "Cannot read the script /nonexistent/demo.script"},
+      {"script", nullptr, "The script display needs a file: SUMORA_DISPLAY=script:FILE"},
+      {"x11", nullptr, "No display: DISPLAY is not set"},
+      {"wayland", nullptr, "Unknown SUMORA_DISPLAY \"wayland\": choose x11, headless or script:FILE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.choice);
+    setenv("SUMORA_DISPLAY", c.choice, 1);
+    error.clear();
+    auto chosen = createDisplayFromEnvironment(&error);
+    if (c.name) {
+      ASSERT_NE(chosen, nullptr);
+      EXPECT_STREQ(chosen->name(), c.name);
+    } else {
+      EXPECT_EQ(chosen, nullptr);
+      EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    }
+  }
   setenv("SUMORA_DISPLAY", saved.c_str(), 1);
   if (!savedX.empty()) setenv("DISPLAY", savedX.c_str(), 1);
 }
