@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/user/WindowSystem.h"
+#include "testing/FreshDisplay.h"
 
 extern char** environ;
 
