@@ -46,7 +46,7 @@ void BM_ChangeDecimalsFullTape(benchmark::State& state) {
   bool three = false;
   for (auto _ : state) {
     three = !three;
-    calculator.command(three ? menu_id::DECIMALS_AS_NEEDED + 4 : menu_id::DECIMALS_AS_NEEDED + 3);
+    calculator.command(three ? menu_id::DECIMALS_3 : menu_id::DECIMALS_2);
   }
   state.SetItemsProcessed(state.iterations() * tape::maxLines);
 }

@@ -4,14 +4,10 @@
 #include <memory>
 
 #include "calculator/engine/EngineState.h"
+#include "calculator/shell/Commands.h"
 #include "calculator/shell/ShellState.h"
 #include "calculator/tape/TapeLine.h"
 #include "windows.h"
-
-namespace {
-// entryState while the result of '%' is shown: the next '+' or '-' completes a percent add-on.
-constexpr int16_t PERCENT_SHOWN = 2;
-}  // namespace
 
 AddingMachineEngine::AddingMachineEngine(Tape& tape, MemoryBar& memory, EntryLine& entry, TrigBar& trig)
     : Engine(tape, memory, entry, trig) {}
@@ -27,7 +23,7 @@ void AddingMachineEngine::handleKey(int16_t key) {
       appendLine(entryValue(), key);
       const double r = applyFunction(entryValue(), key);
       engine::lastProduct = r;
-      showResult(r, 1);
+      showResult(r, EntryState::ValueShown);
       break;
     }
     case '=':
@@ -35,7 +31,7 @@ void AddingMachineEngine::handleKey(int16_t key) {
         appendLine(entryValue(), '=');
         const double r = applyFunction(entryValue(), '=');
         engine::lastProduct = r;
-        showResult(r, 1);
+        showResult(r, EntryState::ValueShown);
         appendLine(engine::lastProduct, 'T');
       } else {
         totalKey();
@@ -47,7 +43,7 @@ void AddingMachineEngine::handleKey(int16_t key) {
     case '%': {
       appendLine(entryValue(), '%');
       const double r = applyFunction(entryValue(), '%');
-      showResult(r, PERCENT_SHOWN);
+      showResult(r, EntryState::PercentShown);
       appendLine(entryValue(), 'T');
       break;
     }
@@ -58,7 +54,7 @@ void AddingMachineEngine::handleKey(int16_t key) {
     case 'P':
     case '^':
       appendLine(entryValue(), key);
-      showResult(applyFunction(entryValue(), key), 1);
+      showResult(applyFunction(entryValue(), key), EntryState::ValueShown);
       break;
     default:
       MessageBeep(0);
@@ -67,21 +63,22 @@ void AddingMachineEngine::handleKey(int16_t key) {
 }
 
 void AddingMachineEngine::postKey(int16_t key) {
-  if (entryState_ == PERCENT_SHOWN) {
+  if (entryState_ == EntryState::PercentShown) {
     // The percent add-on: the amount of the product with the percentage added or taken off.
-    showResult(applyFunction(engine::lastProduct, key), 1);
+    showResult(applyFunction(engine::lastProduct, key), EntryState::ValueShown);
     appendLine(entryValue(), key, '%', static_cast<char>(key));
     return;
   }
   // A newly typed or shown amount is posted; without one the last amount is posted again.
-  if (entryState_ == 0 || entryState_ == 1) engine::lastItem = entryValue();
+  if (entryState_ == EntryState::Typing || entryState_ == EntryState::ValueShown)
+    engine::lastItem = entryValue();
   appendLine(engine::lastItem, key);
-  showResult(applyFunction(engine::lastItem, key), 3);
+  showResult(applyFunction(engine::lastItem, key), EntryState::OperatorDone);
 }
 
 void AddingMachineEngine::totalKey() {
   const double r = applyFunction(entryValue(), 'T');
-  showResult(r, 1);
+  showResult(r, EntryState::ValueShown);
   appendLine(entryValue(), 'T');
 }
 
@@ -90,7 +87,7 @@ double AddingMachineEngine::operate(double x, int16_t key) {
     engine::productRegister = std::make_unique<Number>(0.0, shell::currentUnit, 0);
   Number& product = *engine::productRegister;
   switch (key) {
-    case 27:
+    case key_code::CLEAR:
       lastMulOp_ = 0;
       product.set(0.0);
       return 0.0;
@@ -176,11 +173,11 @@ int16_t AddingMachineEngine::replayLine(const TapeLine* line, double x, int16_t 
     case '+':
     case '-':
       // After a percent result the key completes the add-on from the product, as when typed.
-      if (entryState_ != PERCENT_SHOWN) {
+      if (entryState_ != EntryState::PercentShown) {
         if (line) {
           recallLine(*line);
         } else {
-          showResult(x, 1);
+          showResult(x, EntryState::ValueShown);
         }
       }
       result = pressKey(key);

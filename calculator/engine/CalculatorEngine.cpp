@@ -1,6 +1,7 @@
 #include "calculator/engine/CalculatorEngine.h"
 
 #include "calculator/engine/EngineState.h"
+#include "calculator/shell/Commands.h"
 #include "windows.h"
 
 void CalculatorEngine::handleKey(int16_t key) {
@@ -11,7 +12,7 @@ void CalculatorEngine::handleKey(int16_t key) {
     case '/':
     case '=':
       appendLine(entryValue(), key);
-      showResult(applyFunction(entryValue(), key), 3);
+      showResult(applyFunction(entryValue(), key), EntryState::OperatorDone);
       // The result goes on the tape as a total line.
       if (key == '=') appendLine(entryValue(), 'T');
       break;
@@ -22,10 +23,10 @@ void CalculatorEngine::handleKey(int16_t key) {
     case 'P':
     case '^':
       appendLine(entryValue(), key);
-      showResult(applyFunction(entryValue(), key), 1);
+      showResult(applyFunction(entryValue(), key), EntryState::ValueShown);
       break;
     case '%':
-      showResult(applyFunction(entryValue(), '%'), 1);
+      showResult(applyFunction(entryValue(), '%'), EntryState::ValueShown);
       break;
     default:
       MessageBeep(0);
@@ -35,7 +36,7 @@ void CalculatorEngine::handleKey(int16_t key) {
 
 double CalculatorEngine::operate(double x, int16_t key) {
   switch (key) {
-    case 27:
+    case key_code::CLEAR:
       engine::pendingOp = '=';
       return 0.0;
     case '%':

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "calculator/shell/Commands.h"
 #include "calculator/shell/EntryLine.h"
 #include "calculator/shell/MemoryBar.h"
 #include "calculator/shell/ShellState.h"
@@ -44,20 +45,46 @@ struct KeyRow {
 };
 
 constexpr KeyRow KEY_TABLE[] = {
-    {8, KeyAction::Backspace},     {10, KeyAction::NewLine},       {32, KeyAction::NewLine},
-    {12, KeyAction::ClearEntry},   {27, KeyAction::Clear},         {'!', KeyAction::Function},
-    {'a', KeyAction::Function},    {'c', KeyAction::Function},     {'d', KeyAction::Function},
-    {'f', KeyAction::Function},    {'l', KeyAction::Function},     {'m', KeyAction::Function},
-    {'q', KeyAction::Function},    {'r', KeyAction::Function},     {1001, KeyAction::Function},
-    {1002, KeyAction::Function},   {1003, KeyAction::Function},    {1007, KeyAction::Function},
-    {'#', KeyAction::NoOperation}, {39, KeyAction::PlainDecimal},  {'.', KeyAction::Separator},
-    {':', KeyAction::Separator},   {'0', KeyAction::Digit},        {'1', KeyAction::Digit},
-    {'2', KeyAction::Digit},       {'3', KeyAction::Digit},        {'4', KeyAction::Digit},
-    {'5', KeyAction::Digit},       {'6', KeyAction::Digit},        {'7', KeyAction::Digit},
-    {'8', KeyAction::Digit},       {'9', KeyAction::Digit},        {'A', KeyAction::MemoryAdd},
-    {'C', KeyAction::MemoryClear}, {'R', KeyAction::MemoryRecall}, {'S', KeyAction::MemoryStore},
-    {'s', KeyAction::Subtotal},    {'u', KeyAction::UseSelected},  {'~', KeyAction::ChangeSign},
-    {1006, KeyAction::Pi},
+    {key_code::BACKSPACE, KeyAction::Backspace},
+    {key_code::NEW_LINE, KeyAction::NewLine},
+    {key_code::BLANK_LINE, KeyAction::NewLine},
+    {key_code::CLEAR_ENTRY, KeyAction::ClearEntry},
+    {key_code::CLEAR, KeyAction::Clear},
+    {'!', KeyAction::Function},
+    {'a', KeyAction::Function},
+    {'c', KeyAction::Function},
+    {'d', KeyAction::Function},
+    {'f', KeyAction::Function},
+    {'l', KeyAction::Function},
+    {'m', KeyAction::Function},
+    {'q', KeyAction::Function},
+    {'r', KeyAction::Function},
+    {trig_key::SIN, KeyAction::Function},
+    {trig_key::COS, KeyAction::Function},
+    {trig_key::TAN, KeyAction::Function},
+    {trig_key::LN, KeyAction::Function},
+    {'#', KeyAction::NoOperation},
+    {key_code::PLAIN_DECIMAL, KeyAction::PlainDecimal},
+    {'.', KeyAction::Separator},
+    {':', KeyAction::Separator},
+    {'0', KeyAction::Digit},
+    {'1', KeyAction::Digit},
+    {'2', KeyAction::Digit},
+    {'3', KeyAction::Digit},
+    {'4', KeyAction::Digit},
+    {'5', KeyAction::Digit},
+    {'6', KeyAction::Digit},
+    {'7', KeyAction::Digit},
+    {'8', KeyAction::Digit},
+    {'9', KeyAction::Digit},
+    {'A', KeyAction::MemoryAdd},
+    {'C', KeyAction::MemoryClear},
+    {'R', KeyAction::MemoryRecall},
+    {'S', KeyAction::MemoryStore},
+    {'s', KeyAction::Subtotal},
+    {'u', KeyAction::UseSelected},
+    {'~', KeyAction::ChangeSign},
+    {trig_key::PI, KeyAction::Pi},
 };
 
 const KeyRow* findKey(int16_t key) {
@@ -74,7 +101,7 @@ Engine::Engine(Tape& tape, MemoryBar& memory, EntryLine& entry, TrigBar& trig)
   // Plain arithmetic must never trap: errors are read from the status flags instead.
   std::fesetenv(FE_DFL_ENV);
   engine::mathError = nullptr;
-  showResult(0.0, 3);
+  showResult(0.0, EntryState::OperatorDone);
 }
 
 double Engine::entryValue() const {
@@ -89,19 +116,19 @@ int16_t Engine::pressKey(int16_t key) {
     switch (row->action) {
       case KeyAction::Backspace:
         entry_.backspace();
-        entryState_ = 0;
+        entryState_ = EntryState::Typing;
         break;
       case KeyAction::NewLine:
         appendLine(0.0, key);
         break;
       case KeyAction::ClearEntry:
-        showResult(0.0, 1);
+        showResult(0.0, EntryState::ValueShown);
         break;
       case KeyAction::Clear:
         clearKey();
         break;
       case KeyAction::Function:
-        showResult(applyFunction(entryValue(), key), 1);
+        showResult(applyFunction(entryValue(), key), EntryState::ValueShown);
         break;
       case KeyAction::NoOperation:
         break;
@@ -129,7 +156,7 @@ int16_t Engine::pressKey(int16_t key) {
         memory_.memoryClear();
         break;
       case KeyAction::MemoryRecall:
-        showResult(memory_.memoryValue, 1);
+        showResult(memory_.memoryValue, EntryState::ValueShown);
         break;
       case KeyAction::MemoryStore:
         memory_.memoryStore(entryValue());
@@ -142,10 +169,10 @@ int16_t Engine::pressKey(int16_t key) {
         break;
       case KeyAction::ChangeSign:
         entry_.negate();
-        entryState_ = 0;
+        entryState_ = EntryState::Typing;
         break;
       case KeyAction::Pi:
-        showResult(PI, 1);
+        showResult(PI, EntryState::ValueShown);
         break;
     }
   }
@@ -160,32 +187,32 @@ int16_t Engine::pressKey(int16_t key) {
 }
 
 void Engine::typeDigit(int16_t key) {
-  if (entryState_ != 0) {
+  if (entryState_ != EntryState::Typing) {
     entry_.startWithDigit(static_cast<char>(key));
-    entryState_ = 0;
+    entryState_ = EntryState::Typing;
   } else {
     entry_.appendChar(static_cast<char>(key));
   }
 }
 
 void Engine::typeSeparator(int16_t key) {
-  if (entryState_ != 0) {
+  if (entryState_ != EntryState::Typing) {
     entry_.setValue(0.0, 0);
-    entryState_ = 0;
+    entryState_ = EntryState::Typing;
   }
   entry_.appendChar(static_cast<char>(key));
 }
 
 void Engine::clearKey() {
-  const double v = applyFunction(0.0, 27);
-  showResult(v, 3);
+  const double v = applyFunction(0.0, key_code::CLEAR);
+  showResult(v, EntryState::OperatorDone);
   trig_.clearModifiers(0);
-  appendLine(0.0, 27, ' ', ' ');
+  appendLine(0.0, key_code::CLEAR, ' ', ' ');
 }
 
 void Engine::subtotalKey() {
   const double v = applyFunction(entryValue(), 's');
-  showResult(v, 3);
+  showResult(v, EntryState::OperatorDone);
   appendLine(entryValue(), 's', 'S', ' ');
 }
 
@@ -201,7 +228,7 @@ void Engine::defaultBranch(int16_t key) {
   }
   appendLine(entryValue(), key);
   const double v = applyFunction(entryValue(), key);
-  showResult(v, 1);
+  showResult(v, EntryState::ValueShown);
   if (functionState_ == 0 && key == '=') appendLine(entryValue(), 'T');
 }
 
@@ -209,10 +236,10 @@ double Engine::applyFunction(double x, int16_t key) {
   engine::beginArithmetic();
   double result;
   switch (key) {
-    case 27:
+    case key_code::CLEAR:
       functionState_ = 0;
       accumulator_.set(0.0);
-      operate(0.0, 27);
+      operate(0.0, key_code::CLEAR);
       result = 0.0;
       break;
     case 'a':
@@ -226,10 +253,10 @@ double Engine::applyFunction(double x, int16_t key) {
     case 'l':
     case 'q':
     case 'r':
-    case 1001:
-    case 1002:
-    case 1003:
-    case 1007:
+    case trig_key::SIN:
+    case trig_key::COS:
+    case trig_key::TAN:
+    case trig_key::LN:
       result = scientificFunction(x, key);
       break;
     default:
@@ -244,7 +271,7 @@ double Engine::applyFunction(double x, int16_t key) {
     functionState_ = 0;
     result = 0.0;
     accumulator_.set(0.0);
-    operate(0.0, 27);
+    operate(0.0, key_code::CLEAR);
   }
   return result;
 }
@@ -260,7 +287,7 @@ double Engine::operate(double x, int16_t key) {
   const double r = collectArguments(x, key);
   if (functionState_ != 0) return r;
   switch (key) {
-    case 27:
+    case key_code::CLEAR:
       return accumulator_.set(0.0);
     case '%':
       return r / 100.0f;
@@ -280,7 +307,7 @@ double Engine::operate(double x, int16_t key) {
   }
 }
 
-void Engine::showResult(double value, int16_t newEntryState) {
+void Engine::showResult(double value, EntryState newEntryState) {
   if (unitRestorePending_) {
     entry_.number().setUnit(shell::currentUnit);
     unitRestorePending_ = 0;
@@ -295,7 +322,7 @@ void Engine::recallLine(const TapeLine& line) {
     setUnitOverride(unitClass(unit) == shell::currentUnitClass ? shell::currentUnit : unit);
   }
   entry_.setValue(line.number.valueIn(shell::currentUnit), 1);
-  entryState_ = 1;
+  entryState_ = EntryState::ValueShown;
 }
 
 void Engine::setUnitOverride(int16_t unit) {
@@ -339,8 +366,8 @@ void Engine::useSelectedLines() {
 int16_t Engine::replayLine(const TapeLine* line, double x, int16_t key) {
   if (line) key = line->key;
   switch (key) {
-    case 10:
-      return pressKey(10);
+    case key_code::NEW_LINE:
+      return pressKey(key_code::NEW_LINE);
     case 'S':
     case 's':
       return pressKey('s');
@@ -350,7 +377,7 @@ int16_t Engine::replayLine(const TapeLine* line, double x, int16_t key) {
       if (line) {
         recallLine(*line);
       } else {
-        showResult(x, 1);
+        showResult(x, EntryState::ValueShown);
       }
       return pressKey(key);
   }

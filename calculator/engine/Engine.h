@@ -9,6 +9,16 @@
 #include "calculator/engine/EngineState.h"
 #include "calculator/engine/Number.h"
 
+// What the entry line shows, which decides what the next digit does (the engine's entryState).
+enum class EntryState : int16_t {
+  Typing = 0,        // the user is typing: digits append
+  ValueShown = 1,    // a value was shown: the next digit starts a new entry
+  PercentShown = 2,  // an adding-machine percent result is shown: the next '+' or '-' completes
+                     // a percent add-on
+  OperatorDone = 3,  // an operator or total was processed: the next digit starts a new entry, and
+                     // the syntaxes give it further meaning
+};
+
 class Tape;
 class TapeLine;
 class MemoryBar;
@@ -38,7 +48,7 @@ class Engine {
   // Applies a function key or the syntax's operate, and reports an arithmetic error.
   double applyFunction(double x, int16_t key);
   // Shows value on the entry line (unless it shows it already) and sets entryState.
-  void showResult(double value, int16_t newEntryState);
+  void showResult(double value, EntryState newEntryState);
   // Loads a tape line's value into the entry line, in the line's unit where it differs.
   void recallLine(const TapeLine& line);
   void setUnitOverride(int16_t unit);
@@ -63,7 +73,7 @@ class Engine {
   // The value the entry line shows or is being typed.
   double entryValue() const;
 
-  int16_t entryState() const { return entryState_; }
+  EntryState entryState() const { return entryState_; }
   int16_t functionState() const { return functionState_; }
   const Number& accumulator() const { return accumulator_; }
 
@@ -73,7 +83,7 @@ class Engine {
   EntryLine& entry_;
   TrigBar& trig_;
   Number accumulator_;
-  int16_t entryState_ = 3;
+  EntryState entryState_ = EntryState::OperatorDone;
   int16_t unitRestorePending_ = 0;
   int16_t functionState_ = 0;
 

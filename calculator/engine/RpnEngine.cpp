@@ -5,12 +5,13 @@
 
 #include "calculator/engine/EngineState.h"
 #include "calculator/engine/FinanceFunctions.h"
+#include "calculator/shell/Commands.h"
 #include "calculator/shell/ShellState.h"
 #include "windows.h"
 
 namespace {
 // entryState meaning that the value shown is also the top of the stack.
-constexpr int16_t SHOWN_ON_STACK = 3;
+constexpr EntryState SHOWN_ON_STACK = EntryState::OperatorDone;
 constexpr const char* STACK_FULL_MESSAGE = "Not Enough Memory for Another Stack Value!";
 }  // namespace
 
@@ -58,7 +59,7 @@ std::vector<double> RpnEngine::stack() const {
 void RpnEngine::handleKey(int16_t key) {
   switch (key) {
     case '%':
-      showResult(applyFunction(entryValue(), '%'), 1);
+      showResult(applyFunction(entryValue(), '%'), EntryState::ValueShown);
       break;
     case '+':
     case '-':
@@ -101,7 +102,7 @@ void RpnEngine::operatorKey(int16_t key) {
 
 double RpnEngine::operate(double x, int16_t key) {
   switch (key) {
-    case 27:
+    case key_code::CLEAR:
       while (stackTop_ != &bottom_) pop();
       return 0.0;
     case '%':

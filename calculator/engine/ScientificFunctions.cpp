@@ -5,6 +5,7 @@
 
 #include "calculator/engine/Engine.h"
 #include "calculator/engine/EngineState.h"
+#include "calculator/shell/Commands.h"
 #include "calculator/shell/TrigBar.h"
 
 namespace {
@@ -20,11 +21,6 @@ constexpr float TEN = 10.0f;
 constexpr float FACTORIAL_LIMIT = 175.0f;
 
 constexpr const char* FACTORIAL_MESSAGE = "Factorial Requires A Positive Whole Number!";
-constexpr int16_t DEGREES = 1004;
-constexpr int16_t SIN_KEY = 1001;
-constexpr int16_t COS_KEY = 1002;
-constexpr int16_t TAN_KEY = 1003;
-constexpr int16_t LN_KEY = 1007;
 
 double factorial(double x) {
   double whole = 0.0;
@@ -46,10 +42,10 @@ double inverseTrig(int16_t key, double x, bool hyperbolic, bool degrees) {
   double r;
   if (hyperbolic) {
     switch (key) {
-      case SIN_KEY:
+      case trig_key::SIN:
         r = std::log(x + std::pow(x * x + 1.0, HALF));
         break;
-      case COS_KEY:
+      case trig_key::COS:
         r = std::log(x + std::pow(x * x - 1.0, HALF));
         break;
       default:
@@ -59,10 +55,10 @@ double inverseTrig(int16_t key, double x, bool hyperbolic, bool degrees) {
     return r;
   }
   switch (key) {
-    case SIN_KEY:
+    case trig_key::SIN:
       r = std::asin(x);
       break;
-    case COS_KEY:
+    case trig_key::COS:
       r = std::acos(x);
       break;
     default:
@@ -76,9 +72,9 @@ double trig(int16_t key, double x, bool hyperbolic, bool degrees) {
   // The hyperbolic forms ignore the angle mode.
   if (!hyperbolic && degrees) x *= DEGREES_TO_RADIANS;
   switch (key) {
-    case SIN_KEY:
+    case trig_key::SIN:
       return hyperbolic ? std::sinh(x) : std::sin(x);
-    case COS_KEY:
+    case trig_key::COS:
       return hyperbolic ? std::cosh(x) : std::cos(x);
     default:
       return hyperbolic ? std::tanh(x) : std::tan(x);
@@ -99,14 +95,14 @@ double Engine::scientificFunction(double x, int16_t key) {
     // Inv is consumed by Log and Ln; Hyp waits for a trigonometric key.
     case 'l':
       return trig_.takeInverse() ? std::pow(TEN, x) : std::log10(x);
-    case LN_KEY:
+    case trig_key::LN:
       return trig_.takeInverse() ? std::exp(x) : std::log(x);
-    case SIN_KEY:
-    case COS_KEY:
-    case TAN_KEY: {
+    case trig_key::SIN:
+    case trig_key::COS:
+    case trig_key::TAN: {
       const bool inverse = trig_.inverse != 0;
       const bool hyperbolic = trig_.hyperbolic != 0;
-      const bool degrees = trig_.angleMode == DEGREES;
+      const bool degrees = trig_.angleMode == trig_key::DEGREES;
       const double r = inverse ? inverseTrig(key, x, hyperbolic, degrees) : trig(key, x, hyperbolic, degrees);
       trig_.clearModifiers(0);
       return r;

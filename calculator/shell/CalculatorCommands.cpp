@@ -28,11 +28,82 @@ HMENU popupHolding(HMENU menu, UINT id) {
 }
 
 bool isKnownUnit(int16_t id) {
-  return id == menu_id::UNIT_DECIMAL || (id >= static_cast<int16_t>(menu_id::UNIT_SECONDS) &&
-                                         id <= static_cast<int16_t>(menu_id::UNIT_YEARS));
+  return id == DECIMAL_UNIT || (id >= UNIT_SECONDS && id <= UNIT_YEARS);
 }
 
 }  // namespace
+
+const CalculatorWindow::CommandRow* CalculatorWindow::findCommand(uint16_t id) {
+  using W = CalculatorWindow;
+  static constexpr CommandRow table[] = {
+      {KEY_COMMAND, KEY_COMMAND, [](W& w, uint16_t, uint16_t low) { w.pressKey(static_cast<int16_t>(low)); }},
+      {FOCUS_COMMAND, FOCUS_COMMAND, [](W&, uint16_t, uint16_t) { SetFocus(shell::mainWindow); }},
+      {menu_id::FILE_NEW, menu_id::FILE_SAVE_AS,
+       [](W& w, uint16_t id, uint16_t) { w.tape_.fileCommand(static_cast<int16_t>(id)); }},
+      {menu_id::FILE_PRINT, menu_id::FILE_PRINT, [](W& w, uint16_t, uint16_t) { w.printTape(); }},
+      {menu_id::FILE_RESERVED, menu_id::FILE_RESERVED, [](W&, uint16_t, uint16_t) {}},
+      {menu_id::FILE_EXIT, menu_id::FILE_EXIT,
+       [](W& w, uint16_t, uint16_t) { w.handleMessage(WM_CLOSE, 0, 0); }},
+      {menu_id::ALWAYS_ON_TOP, menu_id::ALWAYS_ON_TOP,
+       [](W& w, uint16_t, uint16_t) { w.setAlwaysOnTop(w.alwaysOnTop_ ? 0 : 1); }},
+      {menu_id::NEGATIVES_RED, menu_id::NEGATIVES_RED,
+       [](W& w, uint16_t, uint16_t) { w.setRedNegatives(shell::redNegatives ? 0 : 1); }},
+      {menu_id::SAVE_SETTINGS, menu_id::SAVE_SETTINGS, [](W& w, uint16_t, uint16_t) { w.saveSettings(); }},
+      {menu_id::CUT, menu_id::PASTE, [](W& w, uint16_t id, uint16_t) { w.clipboardCommand(id); }},
+      {menu_id::COPY_NUMBERS, menu_id::USE_PASTE,
+       [](W& w, uint16_t id, uint16_t) { w.clipboardCommand(id); }},
+      {menu_id::DELETE_LINES, menu_id::DELETE_LINES,
+       [](W& w, uint16_t, uint16_t) { w.tape_.deleteSelected(); }},
+      {menu_id::NEW_LINE, menu_id::NEW_LINE,
+       [](W& w, uint16_t, uint16_t) { w.pressKey(key_code::NEW_LINE); }},
+      {menu_id::SELECT_ALL, menu_id::SELECT_ALL,
+       [](W& w, uint16_t, uint16_t) { w.tape_.selectLines(static_cast<int16_t>(menu_id::SELECT_ALL)); }},
+      {menu_id::HELP_INDEX_CONTEXT, menu_id::HELP_KEYBOARD,
+       [](W& w, uint16_t id, uint16_t) { w.showHelpTopic(id); }},
+      {menu_id::ABOUT, menu_id::ABOUT, [](W& w, uint16_t, uint16_t) { w.showAbout(); }},
+      {menu_id::TAPE, menu_id::TAPE,
+       [](W& w, uint16_t, uint16_t) {
+         if (w.tape_.configure()) w.layout(SW_SHOW, 0);
+       }},
+      {menu_id::STATISTICS, menu_id::NUMBER_PAD,
+       [](W& w, uint16_t id, uint16_t) {
+         if (Component* component = w.componentForMenu(id)) component->toggleVisible();
+         w.layout(SW_SHOW, 0);
+       }},
+      {DECIMAL_UNIT, DECIMAL_UNIT, [](W& w, uint16_t id, uint16_t) { w.setUnits(static_cast<int16_t>(id)); }},
+      {UNIT_SECONDS, UNIT_YEARS, [](W& w, uint16_t id, uint16_t) { w.setUnits(static_cast<int16_t>(id)); }},
+      {menu_id::DECIMALS_AS_NEEDED, menu_id::DECIMALS_4,
+       [](W& w, uint16_t id, uint16_t) { w.setDecimals(static_cast<int16_t>(id - menu_id::DECIMALS_0)); }},
+      {menu_id::AUTO_INSERT, menu_id::AUTO_INSERT,
+       [](W& w, uint16_t, uint16_t) { w.entryLine_.toggleAutoDecimal(); }},
+      {menu_id::SYNTAX_CALCULATOR, menu_id::SYNTAX_RPN,
+       [](W& w, uint16_t id, uint16_t) { w.setSyntax(static_cast<int16_t>(id)); }},
+      {menu_id::CLEAR_ENTRY, menu_id::CLEAR_ENTRY,
+       [](W& w, uint16_t, uint16_t) {
+         w.numberPadBar_.flashButton(key_code::CLEAR_ENTRY);
+         w.pressKey(key_code::CLEAR_ENTRY);
+       }},
+      // The keys of the trigonometry bar typed as accelerators: the modifiers and the angle mode
+      // only flash their button, which toggles them.
+      {trig_key::SIN, trig_key::TAN,
+       [](W& w, uint16_t id, uint16_t) {
+         w.trigBar_.flashButton(static_cast<int16_t>(id));
+         w.pressKey(static_cast<int16_t>(id));
+       }},
+      {trig_key::DEGREES, trig_key::RADIANS,
+       [](W& w, uint16_t id, uint16_t) { w.trigBar_.flashButton(static_cast<int16_t>(id)); }},
+      {trig_key::PI, trig_key::LN,
+       [](W& w, uint16_t id, uint16_t) {
+         w.trigBar_.flashButton(static_cast<int16_t>(id));
+         w.pressKey(static_cast<int16_t>(id));
+       }},
+      {trig_key::INVERSE, trig_key::HYPERBOLIC,
+       [](W& w, uint16_t id, uint16_t) { w.trigBar_.flashButton(static_cast<int16_t>(id)); }},
+  };
+  for (const CommandRow& row : table)
+    if (id >= row.first && id <= row.last) return &row;
+  return nullptr;
+}
 
 int16_t CalculatorWindow::command(uint16_t id, uint16_t low, uint16_t high) {
   if (id == LOCK_COMMAND) {
@@ -40,126 +111,13 @@ int16_t CalculatorWindow::command(uint16_t id, uint16_t low, uint16_t high) {
     return 1;
   }
   if (shell::commandLock) return 1;
-
-  switch (id) {
-    case KEY_COMMAND:
-      pressKey(static_cast<int16_t>(low));
-      break;
-    case FOCUS_COMMAND:
-      SetFocus(shell::mainWindow);
-      break;
-    case menu_id::FILE_NEW:
-    case menu_id::FILE_OPEN:
-    case menu_id::FILE_CLEAR:
-    case menu_id::FILE_SAVE:
-    case menu_id::FILE_SAVE_AS:
-      tape_.fileCommand(static_cast<int16_t>(id));
-      break;
-    case menu_id::FILE_PRINT:
-      printTape();
-      break;
-    case menu_id::FILE_RESERVED:
-      break;
-    case menu_id::FILE_EXIT:
-      handleMessage(WM_CLOSE, 0, 0);
-      break;
-    case menu_id::ALWAYS_ON_TOP:
-      setAlwaysOnTop(alwaysOnTop_ ? 0 : 1);
-      break;
-    case menu_id::NEGATIVES_RED:
-      setRedNegatives(shell::redNegatives ? 0 : 1);
-      break;
-    case menu_id::SAVE_SETTINGS:
-      saveSettings();
-      break;
-    case menu_id::CUT:
-    case menu_id::COPY:
-    case menu_id::COPY_NUMBERS:
-    case menu_id::COPY_ENTRY:
-    case menu_id::PASTE:
-    case menu_id::PASTE_NUMBERS:
-    case menu_id::USE_PASTE:
-      clipboardCommand(id);
-      break;
-    case menu_id::DELETE_LINES:
-      tape_.deleteSelected();
-      break;
-    case menu_id::NEW_LINE:
-      pressKey(10);
-      break;
-    case menu_id::SELECT_ALL:
-      tape_.selectLines(static_cast<int16_t>(menu_id::SELECT_ALL));
-      break;
-    case 91:
-    case 92:
-    case 93:
-    case 94:
-    case 95:
-    case 96:
-      showHelpTopic(id);
-      break;
-    case menu_id::ABOUT:
-      showAbout();
-      break;
-    case menu_id::TAPE:
-      if (tape_.configure()) layout(SW_SHOW, 0);
-      break;
-    case menu_id::STATISTICS:
-    case menu_id::MEMORY:
-    case menu_id::FINANCE:
-    case menu_id::FUNCTIONS:
-    case menu_id::TRIGONOMETRY:
-    case menu_id::NUMBER_PAD:
-      if (Component* component = componentForMenu(id)) component->toggleVisible();
-      layout(SW_SHOW, 0);
-      break;
-    case menu_id::UNIT_DECIMAL:
-    case 2421:
-    case 2422:
-    case 2423:
-    case 2424:
-    case 2425:
-      setUnits(static_cast<int16_t>(id));
-      break;
-    case 251:
-    case 252:
-    case 253:
-    case 254:
-    case 255:
-    case 256:
-      setDecimals(static_cast<int16_t>(id - 252));
-      break;
-    case menu_id::AUTO_INSERT:
-      entryLine_.toggleAutoDecimal();
-      break;
-    case menu_id::SYNTAX_CALCULATOR:
-    case menu_id::SYNTAX_ADDING_MACHINE:
-    case menu_id::SYNTAX_RPN:
-      setSyntax(static_cast<int16_t>(id));
-      break;
-    case menu_id::CLEAR_ENTRY:
-      numberPadBar_.flashButton(12);
-      pressKey(12);
-      break;
-    case trig_key::SIN:
-    case trig_key::COS:
-    case trig_key::TAN:
-    case trig_key::PI:
-    case trig_key::LN:
-      trigBar_.flashButton(static_cast<int16_t>(id));
-      pressKey(static_cast<int16_t>(id));
-      break;
-    case trig_key::DEGREES:
-    case trig_key::RADIANS:
-    case trig_key::INVERSE:
-    case trig_key::HYPERBOLIC:
-      trigBar_.flashButton(static_cast<int16_t>(id));
-      break;
-    default:
-      if (high != LBN_DBLCLK) return 0;
-      recallSelectedLine();
-      break;
+  if (const CommandRow* row = findCommand(id)) {
+    row->run(*this, id, low);
+    return 1;
   }
+  // A double click on a tape line recalls it; everything else belongs to DefWindowProc.
+  if (high != LBN_DBLCLK) return 0;
+  recallSelectedLine();
   return 1;
 }
 
@@ -225,8 +183,8 @@ void CalculatorWindow::setDecimals(int16_t value) {
   // Hand-edited values beyond the menu's range would put the check mark on an unrelated item.
   if (value < -1) value = -1;
   if (value > 4) value = 4;
-  check(shell::menuBar, static_cast<UINT>(shell::decimals + 252), false);
-  check(shell::menuBar, static_cast<UINT>(value + 252), true);
+  check(shell::menuBar, static_cast<UINT>(menu_id::DECIMALS_0 + shell::decimals), false);
+  check(shell::menuBar, static_cast<UINT>(menu_id::DECIMALS_0 + value), true);
   shell::decimals = value;
   tape_.refreshTexts();
   entryLine_.setValue(entryLine_.value(), 1);
@@ -281,13 +239,13 @@ void CalculatorWindow::setSyntax(int16_t id) {
 }
 
 void CalculatorWindow::checkUnitClass(int16_t unitClassId, bool checked) {
-  if (unitClassId == static_cast<int16_t>(menu_id::UNIT_DECIMAL)) {
-    check(shell::menuBar, menu_id::UNIT_DECIMAL, checked);
+  if (unitClassId == DECIMAL_UNIT) {
+    check(shell::menuBar, DECIMAL_UNIT, checked);
     return;
   }
   // The time class has no command of its own: its mark is on the popup that holds the units.
-  HMENU units = popupHolding(shell::menuBar, menu_id::UNIT_DECIMAL);
-  HMENU time = popupHolding(shell::menuBar, menu_id::UNIT_SECONDS);
+  HMENU units = popupHolding(shell::menuBar, DECIMAL_UNIT);
+  HMENU time = popupHolding(shell::menuBar, UNIT_SECONDS);
   if (!units || !time) return;
   const int count = GetMenuItemCount(units);
   for (int position = 0; position < count; ++position) {
@@ -299,7 +257,7 @@ void CalculatorWindow::checkUnitClass(int16_t unitClassId, bool checked) {
 
 void CalculatorWindow::setUnits(int16_t id) {
   // An unknown unit would bind the entry line to no format; it means the plain decimal unit.
-  if (!isKnownUnit(id)) id = static_cast<int16_t>(menu_id::UNIT_DECIMAL);
+  if (!isKnownUnit(id)) id = DECIMAL_UNIT;
   check(shell::menuBar, static_cast<UINT>(shell::currentUnit), false);
   checkUnitClass(shell::currentUnitClass, false);
   shell::currentUnit = id;

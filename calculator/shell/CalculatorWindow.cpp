@@ -85,7 +85,7 @@ HWND CalculatorWindow::createMainWindow() {
   setAlwaysOnTop(readSetting("OnTop", 0));
   refreshInternational(0);
   setSyntax(readSetting("Syntax", menu_id::SYNTAX_CALCULATOR));
-  setUnits(readSetting("Units", menu_id::UNIT_DECIMAL));
+  setUnits(readSetting("Units", DECIMAL_UNIT));
   setDecimals(readSetting("Decimals", 100));
   setRedNegatives(readSetting("RedNegs", 1));
 

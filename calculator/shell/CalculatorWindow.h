@@ -84,6 +84,15 @@ class CalculatorWindow : public Window {
   // The popup item that carries the check mark of a unit class (241: the "Decimal" item).
   void checkUnitClass(int16_t unitClassId, bool checked);
 
+  // One row of the command table: the ids first to last, and what they do (low: the low word
+  // of lParam).
+  struct CommandRow {
+    uint16_t first;
+    uint16_t last;
+    void (*run)(CalculatorWindow& window, uint16_t id, uint16_t low);
+  };
+  static const CommandRow* findCommand(uint16_t id);
+
   std::unique_ptr<Engine> engine_;
   EntryLine entryLine_;
   Bar financeBar_;

@@ -1,5 +1,6 @@
-// The command ids of the calculator's main window: the three internal commands that bars, the
-// tape and the guided demonstration send, and the ids of the menu "SR_MENU". Holds no behaviour.
+// The numbers with a meaning that the menu "SR_MENU", the accelerators "KEYS", the main window's
+// command table and the engines share, each defined once: the command ids, the engine's key codes
+// and (in calculator/engine/Number.h) the unit ids. Holds no behaviour.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +36,9 @@ inline constexpr uint16_t USE_PASTE = 364;
 inline constexpr uint16_t CLEAR_ENTRY = 365;
 inline constexpr uint16_t HELP_INDEX_CONTEXT = 91;  // F1
 inline constexpr uint16_t HELP_GETTING_STARTED = 92;
+inline constexpr uint16_t HELP_BENEFITS = 93;
+inline constexpr uint16_t HELP_PROCEDURES = 94;
+inline constexpr uint16_t HELP_MENU_COMMANDS = 95;
 inline constexpr uint16_t HELP_KEYBOARD = 96;
 inline constexpr uint16_t ABOUT = 99;
 inline constexpr uint16_t TAPE = 211;
@@ -44,17 +48,29 @@ inline constexpr uint16_t FINANCE = 214;
 inline constexpr uint16_t FUNCTIONS = 215;
 inline constexpr uint16_t TRIGONOMETRY = 216;
 inline constexpr uint16_t NUMBER_PAD = 217;
-inline constexpr uint16_t UNIT_DECIMAL = 241;
-inline constexpr uint16_t UNIT_CLASS_TIME = 242;
-inline constexpr uint16_t UNIT_SECONDS = 2421;
-inline constexpr uint16_t UNIT_YEARS = 2425;
-inline constexpr uint16_t DECIMALS_AS_NEEDED = 251;  // decimals -1; 252 to 256 are 0 to 4
+// The unit commands are the unit ids (DECIMAL_UNIT, UNIT_SECONDS to UNIT_YEARS in Number.h).
+inline constexpr uint16_t DECIMALS_AS_NEEDED = 251;  // decimals -1
+inline constexpr uint16_t DECIMALS_0 = 252;          // DECIMALS_0 + n: n decimals
+inline constexpr uint16_t DECIMALS_1 = 253;
+inline constexpr uint16_t DECIMALS_2 = 254;
+inline constexpr uint16_t DECIMALS_3 = 255;
 inline constexpr uint16_t DECIMALS_4 = 256;
 inline constexpr uint16_t AUTO_INSERT = 259;
 inline constexpr uint16_t SYNTAX_CALCULATOR = 261;
 inline constexpr uint16_t SYNTAX_ADDING_MACHINE = 262;
 inline constexpr uint16_t SYNTAX_RPN = 263;
 }  // namespace menu_id
+
+// The engine's key codes that are no printable character of their own; every other key is the
+// character on its button or key ('+', 's', '0', ...).
+namespace key_code {
+inline constexpr int16_t BACKSPACE = 8;
+inline constexpr int16_t NEW_LINE = 10;
+inline constexpr int16_t CLEAR_ENTRY = 12;  // CE
+inline constexpr int16_t CLEAR = 27;        // C
+inline constexpr int16_t BLANK_LINE = ' ';
+inline constexpr int16_t PLAIN_DECIMAL = '\'';  // the next number is plain decimal
+}  // namespace key_code
 
 // Key codes of the trigonometry bar (also accelerators).
 namespace trig_key {

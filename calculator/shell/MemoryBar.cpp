@@ -1,6 +1,8 @@
 #include "calculator/shell/MemoryBar.h"
 
-MemoryBar::MemoryBar() : Bar("Memory", 213, "MEMBAR", 12) {}
+#include "calculator/shell/Commands.h"
+
+MemoryBar::MemoryBar() : Bar("Memory", menu_id::MEMORY, "MEMBAR", 12) {}
 
 void MemoryBar::memoryAdd(double x) {
   memoryValue = memoryValue + x;

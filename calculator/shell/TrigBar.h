@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "calculator/shell/Bar.h"
+#include "calculator/shell/Commands.h"
 
 class TrigBar : public Bar {
  public:
@@ -13,7 +14,7 @@ class TrigBar : public Bar {
 
   // Returns the inverse flag and clears it, with its check box.
   int16_t takeInverse();
-  // which: 0 both modifiers, 1008 Inv only, 1009 Hyp only.
+  // which: 0 both modifiers, trig_key::INVERSE Inv only, trig_key::HYPERBOLIC Hyp only.
   void clearModifiers(int16_t which);
 
   LRESULT handleBarMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -22,7 +23,7 @@ class TrigBar : public Bar {
   // Read directly by the trigonometric functions of the engine.
   int16_t hyperbolic = 0;
   int16_t inverse = 0;
-  int16_t angleMode = 1004;  // 1004 degrees, 1005 radians
+  int16_t angleMode = trig_key::DEGREES;  // trig_key::DEGREES or trig_key::RADIANS
 
  protected:
   void afterCreate() override;

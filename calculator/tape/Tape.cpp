@@ -66,7 +66,7 @@ void Tape::addLine(std::unique_ptr<TapeLine> line) {
   if (!line) return;
   if (tape::blankLinePending) {
     tape::blankLinePending = 0;
-    if (!line->isBlank()) addLine(std::make_unique<TapeLine>(0.0, 10, ' ', ' '));
+    if (!line->isBlank()) addLine(std::make_unique<TapeLine>(0.0, key_code::NEW_LINE, ' ', ' '));
   }
 
   bool dropped = false;

@@ -2,13 +2,14 @@
 
 #include <utility>
 
+#include "calculator/shell/Commands.h"
 #include "calculator/shell/ShellState.h"
 
 namespace {
 
 char derivedSymbol(int16_t key, char symbol) {
   if (symbol != 0) return symbol;
-  if (key == 10) return ' ';
+  if (key == key_code::NEW_LINE) return ' ';
   return static_cast<char>(key & 0xFF);
 }
 

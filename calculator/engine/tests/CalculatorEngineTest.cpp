@@ -76,9 +76,9 @@ TEST_F(CalculatorEngineTest, DivisionByZeroReportsOnceAndResets) {
 }
 
 TEST_F(CalculatorEngineTest, OverflowIsAnArithmeticError) {
-  engine_->showResult(1e200, 1);
+  engine_->showResult(1e200, EntryState::ValueShown);
   press("x");
-  engine_->showResult(1e200, 1);
+  engine_->showResult(1e200, EntryState::ValueShown);
   EXPECT_EQ(engine_->pressKey('='), 0);
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(boxes()[0].text, "Value Outside of Legal Range!");
@@ -109,7 +109,7 @@ TEST_F(CalculatorEngineTest, PendingOperationSurvivesAChangeOfEngine) {
   press("5+");
   engine_ = std::make_unique<CalculatorEngine>(*tape_, *memory_, *entry_, *trig_);
   EXPECT_EQ(shown(), "0.00");
-  EXPECT_EQ(engine_->entryState(), 3);
+  EXPECT_EQ(engine_->entryState(), EntryState::OperatorDone);
   press("3=");  // '+' waits still, but the new accumulator starts at 0
   EXPECT_EQ(engine_->accumulator().value(), 3.0);
   EXPECT_EQ(tapeLines().back(), "3.00 T");

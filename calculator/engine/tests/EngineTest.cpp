@@ -26,7 +26,7 @@ class EngineTest : public EngineFixture<ProbeEngine> {};
 
 TEST_F(EngineTest, StartsShowingZeroReadyForANewEntry) {
   EXPECT_EQ(shown(), "0.00");
-  EXPECT_EQ(engine_->entryState(), 3);
+  EXPECT_EQ(engine_->entryState(), EntryState::OperatorDone);
   press("5");
   EXPECT_EQ(shown(), "5");
 }
@@ -101,7 +101,7 @@ TEST_F(EngineTest, MemoryKeysGoThroughTheMemoryBar) {
 }
 
 TEST_F(EngineTest, AnOverflowOutsideAFunctionShowsNoBoxButMarksTheTape) {
-  engine_->showResult(1.7e308, 1);
+  engine_->showResult(1.7e308, EntryState::ValueShown);
   EXPECT_EQ(engine_->pressKey('A'), 1);
   EXPECT_EQ(engine_->pressKey('A'), 0);
   EXPECT_TRUE(boxes().empty());
@@ -166,7 +166,7 @@ TEST_F(EngineTest, RecallTakesTheLinesUnitWhenItsClassDiffers) {
   shell::currentUnit = DECIMAL_UNIT;
   engine_->recallLine(minutes);
   EXPECT_EQ(shown(), "01:30");
-  EXPECT_EQ(engine_->entryState(), 1);
+  EXPECT_EQ(engine_->entryState(), EntryState::ValueShown);
   press("+");
   EXPECT_EQ(tapeLines(), (Lines{"01:30 +"}));
   EXPECT_EQ(entry_->number().unit(), DECIMAL_UNIT);  // the next result brings the current unit back
