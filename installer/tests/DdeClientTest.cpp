@@ -14,7 +14,7 @@
 
 #include "framework/StartValues.h"
 #include "installer/setup/SumoraInstallDialog.h"
-#include "platform/display/headless/HeadlessDisplay.h"
+#include "testing/FreshDisplay.h"
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/Handles.h"
 #include "platform/progman/ProgramManager.h"
