@@ -9,6 +9,7 @@
 #include "framework/StartValues.h"
 #include "platform/kernel/Resources.h"
 #include "testing/FreshDisplay.h"
+#include "testing/FreshRoot.h"
 
 namespace {
 
@@ -44,9 +45,6 @@ class Scripted : public Dialog {
 class DialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/sumora-framework-XXXXXX";
-    root_ = mkdtemp(pattern);
-    setenv("SUMORA_ROOT", root_.c_str(), 1);
     display = &platform::installFreshHeadlessDisplay();
     startFramework(0x51, 0);
     platform::clearResources();
@@ -61,10 +59,9 @@ class DialogTest : public ::testing::Test {
   void TearDown() override {
     DestroyWindow(main_);
     platform::clearResources();
-    std::string command = "rm -rf '" + root_ + "'";
-    if (system(command.c_str()) != 0) ADD_FAILURE() << "could not remove " << root_;
   }
-  std::string root_;
+  FreshRoot fresh_;
+  std::string root_ = fresh_.path();
   HWND main_ = 0;
 };
 

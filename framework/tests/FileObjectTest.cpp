@@ -10,6 +10,7 @@
 
 #include "framework/StartValues.h"
 #include "testing/FreshDisplay.h"
+#include "testing/FreshRoot.h"
 #include "windows.h"
 
 namespace {
@@ -67,20 +68,12 @@ void answerDialog(HWND, UINT, UINT id, DWORD) {
 class FileObjectTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/sumora-file-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root = pattern;
-    setenv("SUMORA_ROOT", root.c_str(), 1);
     headless = &platform::installFreshHeadlessDisplay();
     startFramework(1, 0);
     RegisterResources(&resources);
     answers.clear();
     seen.clear();
     std::filesystem::create_directories(root + "/drive_c/WINDOWS");
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
   }
 
   void expectDialogs(std::vector<Answer> next) {
@@ -99,7 +92,8 @@ class FileObjectTest : public ::testing::Test {
   }
   const std::vector<platform::RecordedMessageBox>& boxes() const { return headless->messageBoxes(); }
 
-  std::string root;
+  FreshRoot fresh_;
+  std::string root = fresh_.path();
   FileObject file;
 };
 

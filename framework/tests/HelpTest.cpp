@@ -12,14 +12,13 @@
 #include "platform/help/HelpViewer.h"
 #include "platform/kernel/DosPath.h"
 #include "testing/FreshDisplay.h"
+#include "testing/FreshRoot.h"
 #include "windows.h"
 
 namespace {
 
 TEST(ShowHelpTest, OpensTheProgramsOwnHelpFileByContext) {
-  char pattern[] = "/tmp/sumora-showhelp-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  setenv("SUMORA_ROOT", pattern, 1);
+  FreshRoot root;
   platform::HeadlessDisplay& display = platform::installFreshHeadlessDisplay();
   startFramework(1, 0);
 
@@ -47,7 +46,6 @@ TEST(ShowHelpTest, OpensTheProgramsOwnHelpFileByContext) {
   EXPECT_EQ(platform::help::viewerWindow(), 0u);
 
   std::filesystem::remove(help);
-  std::filesystem::remove_all(pattern);
 }
 
 }  // namespace

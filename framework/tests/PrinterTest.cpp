@@ -7,24 +7,16 @@
 #include <filesystem>
 #include <string>
 
+#include "testing/FreshRoot.h"
 #include "windows.h"
 
 namespace {
 
 class PrinterDCTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/sumora-printerdc-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    setenv("SUMORA_ROOT", root_.c_str(), 1);
-    setenv("CUPS_SERVER", (root_ + "/no-cups-here").c_str(), 1);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
-  std::string root_;
+  void SetUp() override { setenv("CUPS_SERVER", (root_ + "/no-cups-here").c_str(), 1); }
+  FreshRoot fresh_;
+  std::string root_ = fresh_.path();
 };
 
 TEST_F(PrinterDCTest, ANewRootPrintsToThePdfPrinter) {

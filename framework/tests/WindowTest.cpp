@@ -9,6 +9,7 @@
 
 #include "framework/StartValues.h"
 #include "testing/FreshDisplay.h"
+#include "testing/FreshRoot.h"
 
 namespace {
 
@@ -41,17 +42,11 @@ class TestWindow : public Window {
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/sumora-framework-XXXXXX";
-    root_ = mkdtemp(pattern);
-    setenv("SUMORA_ROOT", root_.c_str(), 1);
     display_ = &platform::installFreshHeadlessDisplay();
     startFramework(0x51, 0);
   }
-  void TearDown() override {
-    std::string command = "rm -rf '" + root_ + "'";
-    if (system(command.c_str()) != 0) ADD_FAILURE() << "could not remove " << root_;
-  }
-  std::string root_;
+  FreshRoot fresh_;
+  std::string root_ = fresh_.path();
   platform::HeadlessDisplay* display_ = nullptr;
 };
 

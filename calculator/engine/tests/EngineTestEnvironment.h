@@ -10,22 +10,15 @@
 
 #include "calculator/engine/EngineState.h"
 #include "calculator/shell/ShellState.h"
+#include "testing/FreshRoot.h"
 
 class FreshStateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "sumora-engine-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    setenv("SUMORA_ROOT", root_.c_str(), 1);
     shell::resetState();
     engine::resetState();
   }
 
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
-
-  std::string root_;
+  FreshRoot fresh_;
+  std::string root_ = fresh_.path();
 };

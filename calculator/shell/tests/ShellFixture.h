@@ -22,6 +22,7 @@
 #include "platform/display/script/ScriptParser.h"
 #include "platform/kernel/Resources.h"
 #include "testing/FreshDisplay.h"
+#include "testing/FreshRoot.h"
 #include "windows.h"
 
 class ShellTest : public testing::Test {
@@ -29,12 +30,6 @@ class ShellTest : public testing::Test {
   static constexpr HINSTANCE INSTANCE = 1;
 
   void SetUp() override {
-    char pattern[] = "/tmp/sumora-shell-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    char resolved[PATH_MAX];
-    ASSERT_NE(realpath(pattern, resolved), nullptr);
-    root = resolved;
-    setenv("SUMORA_ROOT", root.c_str(), 1);
     display = &platform::installFreshHeadlessDisplay();
     platform::clearResources();
     shell::resetState();
@@ -47,10 +42,6 @@ class ShellTest : public testing::Test {
   void TearDown() override {
     window.reset();
     shell::resetState();
-    nftw(
-        root.c_str(), [](const char* path, const struct stat*, int, FTW*) { return remove(path); }, 16,
-        FTW_DEPTH | FTW_PHYS);
-    unsetenv("SUMORA_ROOT");
   }
 
   // One key of "sumora.ini", written before the window starts.
@@ -149,7 +140,8 @@ class ShellTest : public testing::Test {
     return bytes.str();
   }
 
-  std::string root;
+  FreshRoot fresh_;
+  std::string root = fresh_.path();
   platform::HeadlessDisplay* display = nullptr;
   std::unique_ptr<CalculatorWindow> window;
   bool quit = false;

@@ -21,6 +21,7 @@
 #include "framework/StartValues.h"
 #include "platform/gdi/DeviceContext.h"
 #include "testing/FreshDisplay.h"
+#include "testing/FreshRoot.h"
 #include "windows.h"
 
 namespace tapetest {
@@ -60,10 +61,6 @@ inline LRESULT hostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lP
 class TapeFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/sumora-tape-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root = pattern;
-    setenv("SUMORA_ROOT", root.c_str(), 1);
     display = &platform::installFreshHeadlessDisplay();
     shell::resetState();
     tape::resetState();
@@ -103,8 +100,6 @@ class TapeFixture : public ::testing::Test {
     tape.reset();
     if (shell::mainWindow) DestroyWindow(shell::mainWindow);
     shell::resetState();
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
   }
 
   // Shows the tape as the layout does: visible, with its list box at the top.
@@ -178,7 +173,8 @@ class TapeFixture : public ::testing::Test {
 
   std::string linuxPath(const std::string& underDriveC) const { return root + "/drive_c/" + underDriveC; }
 
-  std::string root;
+  FreshRoot fresh_;
+  std::string root = fresh_.path();
   platform::HeadlessDisplay* display = nullptr;
   HMENU menu = 0;
   std::unique_ptr<Tape> tape;

@@ -11,6 +11,7 @@
 #include "platform/help/HelpFile.h"
 #include "platform/help/HelpViewer.h"
 #include "testing/FreshDisplay.h"
+#include "testing/FreshRoot.h"
 #include "windows.h"
 
 namespace fs = std::filesystem;
@@ -83,18 +84,11 @@ TEST(HelpFileTest, TextComesInTheCodePage) {
 class WinHelpTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/sumora-help-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    setenv("SUMORA_ROOT", root_.c_str(), 1);
     display_ = &platform::installFreshHeadlessDisplay();
     fs::create_directories(root_ + "/drive_c/APP");
     std::ofstream(root_ + "/drive_c/APP/adder.hlp") << sample;
   }
-  void TearDown() override {
-    WinHelp(0, nullptr, HELP_QUIT, 0);
-    fs::remove_all(root_);
-  }
+  void TearDown() override { WinHelp(0, nullptr, HELP_QUIT, 0); }
 
   std::string caption() {
     char text[200] = "";
@@ -102,7 +96,8 @@ class WinHelpTest : public ::testing::Test {
     return text;
   }
 
-  std::string root_;
+  FreshRoot fresh_;
+  std::string root_ = fresh_.path();
   platform::HeadlessDisplay* display_ = nullptr;
 };
 

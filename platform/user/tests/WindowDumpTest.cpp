@@ -14,6 +14,7 @@
 #include "platform/user/WindowDump.h"
 #include "platform/user/WindowSystem.h"
 #include "testing/FreshDisplay.h"
+#include "testing/FreshRoot.h"
 #include "windows.h"
 
 namespace {
@@ -48,9 +49,6 @@ LRESULT ownerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
 class DumpFixture : public ::testing::Test {
  public:
   void SetUp() override {
-    char pattern[] = "/tmp/sumora-dump-XXXXXX";
-    root_ = mkdtemp(pattern);
-    setenv("SUMORA_ROOT", root_.c_str(), 1);
     platform::installFreshHeadlessDisplay();
     platform::dumpWindows();  // starts the records of boxes and beeps afresh
     WNDCLASS windowClass{};
@@ -58,16 +56,13 @@ class DumpFixture : public ::testing::Test {
     windowClass.lpszClassName = "DumpTest";
     RegisterClass(&windowClass);
   }
-  void TearDown() override {
-    platform::installFreshHeadlessDisplay();
-    std::string command = "rm -rf '" + root_ + "'";
-    if (std::system(command.c_str()) != 0) ADD_FAILURE() << "could not remove " << root_;
-  }
+  void TearDown() override { platform::installFreshHeadlessDisplay(); }
   static bool has(const std::string& dump, const std::string& part) {
     return dump.find(part) != std::string::npos;
   }
 
-  std::string root_;
+  FreshRoot fresh_;
+  std::string root_ = fresh_.path();
 };
 
 TEST_F(DumpFixture, OwnerDrawnItemsAreDrawnForTheDumpWithTheirRuns) {

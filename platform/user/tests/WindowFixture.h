@@ -12,6 +12,7 @@
 
 #include "platform/user/WindowSystem.h"
 #include "testing/FreshDisplay.h"
+#include "testing/FreshRoot.h"
 #include "windows.h"
 
 namespace platform::testing {
@@ -47,11 +48,6 @@ inline LRESULT recorderProcedure(HWND window, UINT message, WPARAM wParam, LPARA
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() /
-            ("sumora-wm-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(root_);
-    setenv("SUMORA_ROOT", root_.c_str(), 1);
     display_ = &installFreshHeadlessDisplay();
     currentRecorder() = &recorder_;
     WNDCLASS wc{};
@@ -66,8 +62,6 @@ class WindowTest : public ::testing::Test {
   void TearDown() override {
     resetWindowSystem();
     currentRecorder() = nullptr;
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
   }
 
   HWND topLevel(LPCSTR caption = "Test", DWORD style = WS_OVERLAPPEDWINDOW, RECT at = {10, 10, 310, 210},
@@ -96,7 +90,8 @@ class WindowTest : public ::testing::Test {
     return nullptr;
   }
 
-  std::filesystem::path root_;
+  FreshRoot fresh_;
+  std::filesystem::path root_ = fresh_.path();
   HeadlessDisplay* display_ = nullptr;
   Recorder recorder_;
 };

@@ -12,6 +12,7 @@
 
 #include "platform/user/WindowSystem.h"
 #include "testing/FreshDisplay.h"
+#include "testing/FreshRoot.h"
 #include "windows.h"
 
 namespace platform {
@@ -33,9 +34,6 @@ LRESULT textProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 class HeadlessDisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("sumora-headless-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-    setenv("SUMORA_ROOT", dir_.c_str(), 1);
     display_ = &installFreshHeadlessDisplay();
     WNDCLASS wc{};
     wc.lpfnWndProc = textProcedure;
@@ -43,12 +41,9 @@ class HeadlessDisplayTest : public ::testing::Test {
     wc.lpszClassName = "Shot";
     RegisterClass(&wc);
   }
-  void TearDown() override {
-    resetWindowSystem();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-  std::filesystem::path dir_;
+  void TearDown() override { resetWindowSystem(); }
+  FreshRoot fresh_;
+  std::filesystem::path dir_ = fresh_.path();
   HeadlessDisplay* display_ = nullptr;
 };
 

@@ -12,6 +12,7 @@
 #include "platform/kernel/Resources.h"
 #include "platform/user/WindowSystem.h"
 #include "testing/FreshDisplay.h"
+#include "testing/FreshRoot.h"
 #include "windows.h"
 
 namespace {
@@ -107,19 +108,12 @@ LRESULT windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 class ScriptFixture : public ::testing::Test {
  public:
   void SetUp() override {
-    char pattern[] = "/tmp/sumora-script-XXXXXX";
-    root_ = mkdtemp(pattern);
-    setenv("SUMORA_ROOT", root_.c_str(), 1);
     commands().clear();
     answers().clear();
     typed().clear();
     notifications().clear();
   }
-  void TearDown() override {
-    platform::installFreshHeadlessDisplay();
-    std::string command = "rm -rf '" + root_ + "'";
-    if (std::system(command.c_str()) != 0) ADD_FAILURE() << "could not remove " << root_;
-  }
+  void TearDown() override { platform::installFreshHeadlessDisplay(); }
 
   // A fresh window system on a script display reading script, and an active window with a menu.
   platform::ScriptDisplay& start(const std::string& script) {
@@ -151,7 +145,8 @@ class ScriptFixture : public ::testing::Test {
     }
   }
 
-  std::string root_;
+  FreshRoot fresh_;
+  std::string root_ = fresh_.path();
   HWND window_ = 0;
 };
 

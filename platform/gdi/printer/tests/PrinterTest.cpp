@@ -11,6 +11,7 @@
 
 #include "platform/gdi/printer/PrintJob.h"
 #include "platform/gdi/printer/tests/PrivateCupsServer.h"
+#include "testing/FreshRoot.h"
 #include "windows.h"
 
 namespace fs = std::filesystem;
@@ -22,17 +23,12 @@ namespace {
 class PrinterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/sumora-printer-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    setenv("SUMORA_ROOT", root_.c_str(), 1);
     setenv("LC_PAPER", "de_DE.UTF-8", 1);
     // Never reach a real print server from a test.
     setenv("CUPS_SERVER", (root_ + "/no-cups-here").c_str(), 1);
     char windows[150];  // makes C:\WINDOWS, the default printer's folder
     GetWindowsDirectory(windows, sizeof windows);
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   std::string linuxPath(const std::string& name) { return root_ + "/drive_c/" + name; }
 
@@ -42,7 +38,8 @@ class PrinterTest : public ::testing::Test {
     return pages;
   }
 
-  std::string root_;
+  FreshRoot fresh_;
+  std::string root_ = fresh_.path();
 };
 
 TEST_F(PrinterTest, PdfDriverWritesOnePagePerFrameOnlyAtEndDoc) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "testing/FreshDisplay.h"
+#include "testing/FreshRoot.h"
 #include "windows.h"
 
 namespace controls_test {
@@ -88,9 +89,6 @@ inline LRESULT parentProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 class ControlTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/sumora-controls-XXXXXX";
-    root_ = mkdtemp(pattern);
-    setenv("SUMORA_ROOT", root_.c_str(), 1);
     display_ = &platform::installFreshHeadlessDisplay();
     parentLog() = ParentLog{};
     WNDCLASS windowClass{};
@@ -106,8 +104,6 @@ class ControlTest : public ::testing::Test {
 
   void TearDown() override {
     if (IsWindow(parent_)) DestroyWindow(parent_);
-    std::string command = "rm -rf '" + root_ + "'";
-    if (system(command.c_str()) != 0) ADD_FAILURE() << "could not remove " << root_;
   }
 
   HWND control(LPCSTR className, LPCSTR text, DWORD style, int id, int x = 10, int y = 10, int width = 120,
@@ -156,7 +152,8 @@ class ControlTest : public ::testing::Test {
     return buffer;
   }
 
-  std::string root_;
+  FreshRoot fresh_;
+  std::string root_ = fresh_.path();
   platform::HeadlessDisplay* display_ = nullptr;
   HWND parent_ = 0;
 };

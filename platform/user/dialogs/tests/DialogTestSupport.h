@@ -11,6 +11,7 @@
 
 #include "platform/kernel/Resources.h"
 #include "testing/FreshDisplay.h"
+#include "testing/FreshRoot.h"
 #include "windows.h"
 
 namespace dialogs_test {
@@ -62,9 +63,6 @@ inline BOOL recordingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
 class DialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/sumora-dialogs-XXXXXX";
-    root_ = mkdtemp(pattern);
-    setenv("SUMORA_ROOT", root_.c_str(), 1);
     display_ = &platform::installFreshHeadlessDisplay();
     platform::clearResources();
     recorder() = Recorder{};
@@ -82,8 +80,6 @@ class DialogTest : public ::testing::Test {
   void TearDown() override {
     platform::clearResources();
     if (IsWindow(owner_)) DestroyWindow(owner_);
-    std::string command = "rm -rf '" + root_ + "'";
-    if (system(command.c_str()) != 0) ADD_FAILURE() << "could not remove " << root_;
   }
 
   // Every message that can be had now, offered to IsDialogMessage first.
@@ -123,7 +119,8 @@ class DialogTest : public ::testing::Test {
     return buffer;
   }
 
-  std::string root_;
+  FreshRoot fresh_;
+  std::string root_ = fresh_.path();
   platform::HeadlessDisplay* display_ = nullptr;
   HWND owner_ = 0;
 };

@@ -10,6 +10,7 @@
 
 #include "platform/kernel/Resources.h"
 #include "testing/FreshDisplay.h"
+#include "testing/FreshRoot.h"
 #include "windows.h"
 
 namespace menutest {
@@ -87,9 +88,6 @@ inline LRESULT recordingProcedure(HWND window, UINT message, WPARAM wParam, LPAR
 class MenuFixture : public ::testing::Test {
  public:
   void SetUp() override {
-    char pattern[] = "/tmp/sumora-menus-XXXXXX";
-    root_ = mkdtemp(pattern);
-    setenv("SUMORA_ROOT", root_.c_str(), 1);
     display_ = &platform::installFreshHeadlessDisplay();
     platform::clearResources();
     RegisterResources(&kResources);
@@ -106,11 +104,7 @@ class MenuFixture : public ::testing::Test {
     platform::runPendingMessages();
     received().clear();
   }
-  void TearDown() override {
-    platform::installFreshHeadlessDisplay();
-    std::string command = "rm -rf '" + root_ + "'";
-    if (std::system(command.c_str()) != 0) ADD_FAILURE() << "could not remove " << root_;
-  }
+  void TearDown() override { platform::installFreshHeadlessDisplay(); }
 
   // The commands (WM_COMMAND ids, or WM_SYSCOMMAND codes with 0x10000 added) received so far.
   static std::vector<int> commands() {
@@ -122,7 +116,8 @@ class MenuFixture : public ::testing::Test {
     return ids;
   }
 
-  std::string root_;
+  FreshRoot fresh_;
+  std::string root_ = fresh_.path();
   platform::HeadlessDisplay* display_ = nullptr;
   HWND window_ = 0;
 };

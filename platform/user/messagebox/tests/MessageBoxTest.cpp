@@ -11,6 +11,7 @@
 #include "platform/user/WindowSystem.h"
 #include "platform/user/messagebox/MessageBoxes.h"
 #include "testing/FreshDisplay.h"
+#include "testing/FreshRoot.h"
 #include "windows.h"
 
 namespace {
@@ -38,9 +39,6 @@ LRESULT helperProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 class MessageBoxFixture : public ::testing::Test {
  public:
   void SetUp() override {
-    char pattern[] = "/tmp/sumora-boxes-XXXXXX";
-    root_ = mkdtemp(pattern);
-    setenv("SUMORA_ROOT", root_.c_str(), 1);
     platform::installFreshHeadlessDisplay();
     platform::takeShownBoxes();
     platform::takeBeepCount();
@@ -48,15 +46,14 @@ class MessageBoxFixture : public ::testing::Test {
   void TearDown() override {
     whileShown() = nullptr;
     platform::installFreshHeadlessDisplay();
-    std::string command = "rm -rf '" + root_ + "'";
-    if (std::system(command.c_str()) != 0) ADD_FAILURE() << "could not remove " << root_;
   }
 
   platform::HeadlessDisplay& headless() {
     return static_cast<platform::HeadlessDisplay&>(platform::currentDisplay());
   }
 
-  std::string root_;
+  FreshRoot fresh_;
+  std::string root_ = fresh_.path();
 };
 
 TEST_F(MessageBoxFixture, TheHeadlessDisplayAnswersFromItsQueueElseWithTheDefaultButton) {
