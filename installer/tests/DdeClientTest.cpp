@@ -14,11 +14,11 @@
 
 #include "framework/StartValues.h"
 #include "installer/setup/SumoraInstallDialog.h"
-#include "testing/FreshDisplay.h"
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/Handles.h"
 #include "platform/progman/ProgramManager.h"
 #include "platform/user/WindowSystem.h"
+#include "testing/FreshDisplay.h"
 
 namespace {
 
