@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "calculator/tests/SumoraRun.h"
+#include "testing/PngPicture.h"
+#include "windows.h"
 
 namespace {
 
@@ -121,12 +123,44 @@ TEST_F(ProgramTest, SavedSettingsComeBackAtTheNextStart) {
 
 TEST_F(ProgramTest, ScreenshotShowsTheWholeCalculator) {
   const std::string shot = root + "/calculator.png";
-  runExpecting("type 12.5+7=\nscreenshot " + shot + "\n", 0);
-  std::ifstream png(shot, std::ios::binary);
-  ASSERT_TRUE(png.good());
-  unsigned char header[24] = {};
-  png.read(reinterpret_cast<char*>(header), sizeof header);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(header) + 1, 3), "PNG");
+  const Screen screen = runExpecting("type 12.5+7=\nscreenshot " + shot + "\ndump\n", 1)[0];
+  ASSERT_TRUE(screen.found) << errors;
+  PngPicture picture(shot);
+  ASSERT_TRUE(picture.valid());
+  // Where the client area lies on the screen, from the frame the dump reports.
+  RECT outside{0, 0, 0, 0};
+  AdjustWindowRect(&outside, WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX, TRUE);
+  const int clientX = screen.x - outside.left;
+  const int clientY = screen.y - outside.top;
+  // The caption on both sides of its title is the active caption's colour.
+  const int captionY = screen.y + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+  for (int x : {screen.x + screen.width / 6, screen.x + screen.width * 5 / 6})
+    EXPECT_EQ(picture.at(x, captionY), GetSysColor(COLOR_ACTIVECAPTION)) << "the caption at " << x;
+  // Children at any depth (a bar's buttons are its children) stand in the main window's client
+  // coordinates.
+  const Json* memoryStore = nullptr;
+  const Json* tape = nullptr;
+  std::vector<const Json*> pending{&screen.mainWindow};
+  while (!pending.empty()) {
+    const Json* window = pending.back();
+    pending.pop_back();
+    for (const Json& child : (*window)["children"].items) {
+      if (child["class"].text == "Button" && child["text"].text == "MS") memoryStore = &child;
+      if (child["class"].text == "ListBox") tape = &child;
+      pending.push_back(&child);
+    }
+  }
+  ASSERT_TRUE(memoryStore && tape);
+  EXPECT_EQ(picture.at(clientX + (*memoryStore)["x"].integer() + 4,
+                       clientY + (*memoryStore)["y"].integer() + (*memoryStore)["height"].integer() / 2),
+            GetSysColor(COLOR_BTNFACE))
+      << "the face of the MS button";
+  // The tape's first line: paper, with the ink of "12.5 +" in it.
+  const int lineY = clientY + (*tape)["y"].integer() + 1 + blackbox::scriptUnits().dialogY(8) / 2;
+  const int tapeLeft = clientX + (*tape)["x"].integer() + 1;
+  EXPECT_EQ(picture.at(tapeLeft + 2, lineY), GetSysColor(COLOR_WINDOW)) << "the tape's paper";
+  EXPECT_GT(picture.countInRow(lineY, tapeLeft, tapeLeft + (*tape)["width"].integer() - 2, RGB(0, 0, 0)), 0)
+      << "the first tape line's ink";
   // Keep a copy where a person can look at it after the run.
   if (const char* keep = getenv("SUMORA_KEEP_SCREENSHOT")) {
     std::ifstream from(shot, std::ios::binary);

@@ -1,6 +1,5 @@
 // The headless display: screenshots of what the core drew, message boxes answered from prepared
 // answers, beeps, its clock, the screen size, and choosing a display from the environment.
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -13,6 +12,7 @@
 #include "platform/user/WindowSystem.h"
 #include "testing/FreshDisplay.h"
 #include "testing/FreshRoot.h"
+#include "testing/PngPicture.h"
 #include "windows.h"
 
 namespace platform {
@@ -47,17 +47,6 @@ class HeadlessDisplayTest : public ::testing::Test {
   HeadlessDisplay* display_ = nullptr;
 };
 
-// The colour of one pixel of a PNG file.
-COLORREF pixelOf(const std::string& path, int x, int y, int* width = nullptr) {
-  cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
-  if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) return 0xFFFFFFFF;
-  if (width) *width = cairo_image_surface_get_width(png);
-  const unsigned char* data = cairo_image_surface_get_data(png);
-  uint32_t pixel = *reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(png) + x * 4);
-  cairo_surface_destroy(png);
-  return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
-}
-
 TEST_F(HeadlessDisplayTest, ScreenshotsShowFrameCaptionAndClientAsDrawn) {
   HWND w = CreateWindow("Shot", "Maevo's Sumora",
                         WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_VISIBLE, 100, 80, 240,
@@ -68,13 +57,13 @@ TEST_F(HeadlessDisplayTest, ScreenshotsShowFrameCaptionAndClientAsDrawn) {
   std::string all = (dir_ / "screen.png").string();
   ASSERT_TRUE(display_->saveScreenshot(w, one));
   ASSERT_TRUE(display_->saveScreenshot(0, all));
-  int width = 0;
-  EXPECT_EQ(pixelOf(one, 0, 0, &width), RGB(0, 0, 0)) << "the frame's outer line";
-  EXPECT_EQ(width, 240);
-  EXPECT_EQ(pixelOf(one, 120, 4 + 3), GetSysColor(COLOR_ACTIVECAPTION)) << "an active caption";
-  EXPECT_EQ(pixelOf(one, 230, 100), GetSysColor(COLOR_WINDOW)) << "the erased client";
-  EXPECT_EQ(pixelOf(all, 100 + 120, 80 + 7), GetSysColor(COLOR_ACTIVECAPTION)) << "placed on the screen";
-  EXPECT_EQ(pixelOf(all, 10, 10), GetSysColor(COLOR_BACKGROUND)) << "the desktop around it";
+  PngPicture window(one), screen(all);
+  EXPECT_EQ(window.at(0, 0), RGB(0, 0, 0)) << "the frame's outer line";
+  EXPECT_EQ(window.width(), 240);
+  EXPECT_EQ(window.at(120, 4 + 3), GetSysColor(COLOR_ACTIVECAPTION)) << "an active caption";
+  EXPECT_EQ(window.at(230, 100), GetSysColor(COLOR_WINDOW)) << "the erased client";
+  EXPECT_EQ(screen.at(100 + 120, 80 + 7), GetSysColor(COLOR_ACTIVECAPTION)) << "placed on the screen";
+  EXPECT_EQ(screen.at(10, 10), GetSysColor(COLOR_BACKGROUND)) << "the desktop around it";
   EXPECT_FALSE(display_->saveScreenshot(0x7777777, one)) << "no such window";
   EXPECT_FALSE(std::filesystem::exists(one + ".partial"));
 }

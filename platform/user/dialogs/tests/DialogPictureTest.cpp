@@ -6,6 +6,7 @@
 #include <string>
 
 #include "DialogTestSupport.h"
+#include "testing/PngPicture.h"
 
 namespace dialogs_test {
 namespace {
@@ -60,16 +61,38 @@ BOOL pictureProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 
 class DialogPictureTest : public DialogTest {
  protected:
+  // Saves the dialog's picture and samples it where a person would look: the caption, the face of
+  // the disabled Help button, and the list's rows (the first unselected, the third selected).
   void save(HWND window, const char* name) {
     std::string path = besideTheProgram(name);
     std::remove(path.c_str());
     ASSERT_TRUE(display_->saveScreenshot(window, path)) << path;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    ASSERT_NE(file, nullptr);
-    unsigned char signature[8] = {};
-    EXPECT_EQ(std::fread(signature, 1, 8, file), 8u);
-    std::fclose(file);
-    EXPECT_EQ(std::string((const char*)signature + 1, 3), "PNG");
+    PngPicture picture(path);
+    ASSERT_TRUE(picture.valid()) << path;
+    RECT frame;
+    GetWindowRect(window, &frame);
+    EXPECT_EQ(picture.width(), frame.right - frame.left);
+    // The caption band between the system menu box and the right edge is the active caption's.
+    const int captionY = GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+    const int captionStart = GetSystemMetrics(SM_CXDLGFRAME) + GetSystemMetrics(SM_CYCAPTION) + 2;
+    const int captionEnd = picture.width() - GetSystemMetrics(SM_CXDLGFRAME) - 2;
+    EXPECT_GT(picture.countInRow(captionY, captionStart, captionEnd, GetSysColor(COLOR_ACTIVECAPTION)) * 2,
+              captionEnd - captionStart)
+        << name << ": most of the caption";
+    RECT help;
+    GetWindowRect(GetDlgItem(window, 106), &help);
+    EXPECT_EQ(picture.at(help.left - frame.left + 4, (help.top + help.bottom) / 2 - frame.top),
+              GetSysColor(COLOR_BTNFACE))
+        << name << ": the Help button's face";
+    HWND list = GetDlgItem(window, 300);
+    POINT listOrigin{0, 0};
+    ClientToScreen(list, &listOrigin);
+    const int row = HIWORD(GetDialogBaseUnits());
+    auto rowColour = [&](int visibleRow) {
+      return picture.at(listOrigin.x - frame.left + 3, listOrigin.y - frame.top + visibleRow * row + row / 2);
+    };
+    EXPECT_EQ(rowColour(0), GetSysColor(COLOR_WINDOW)) << name << ": an unselected line";
+    EXPECT_EQ(rowColour(2), GetSysColor(COLOR_HIGHLIGHT)) << name << ": a selected line";
   }
 
   // Shows the dialog owned by owner and saves prefix.png and prefix_button_focus.png.
