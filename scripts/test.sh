@@ -35,7 +35,11 @@ fi
 echo "== plain build"
 run_suite build/test -DSUMORA_BENCHMARKS=ON
 echo "== sanitizer build"
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_suite build/sanitize -DSUMORA_SANITIZE=ON
+# The leak checker is on; scripts/leak-suppressions.txt names what the libraries under the platform
+# keep. Programs the tests start inherit these settings.
+ASAN_OPTIONS=detect_leaks=1 \
+  LSAN_OPTIONS="suppressions=$root/scripts/leak-suppressions.txt:print_suppressions=0" \
+  UBSAN_OPTIONS=print_stacktrace=1 run_suite build/sanitize -DSUMORA_SANITIZE=ON
 echo "== fuzz targets"
 # clang with libFuzzer and the sanitizers; each target runs a bounded number of inputs from its
 # seeds (scripts/fuzz.sh runs them for long).

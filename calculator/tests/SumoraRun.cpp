@@ -272,20 +272,12 @@ std::vector<Screen> SumoraRun::run(const std::string& script) {
   const std::string scriptFile = root + "/script.txt";
   std::ofstream(scriptFile, std::ios::binary) << script;
   const std::string errFile = root + "/err.txt";
-  // Under the leak checker the font library's caches, which it keeps until the process ends,
-  // are not the program's leaks.
-  const std::string suppressions = root + "/leaks.supp";
-  std::ofstream(suppressions) << "leak:libfontconfig\n";
   std::vector<std::string> environment;
   for (char** entry = environ; *entry; ++entry) {
     std::string line = *entry;
-    if (line.rfind("SUMORA_", 0) != 0 && line.rfind("DISPLAY=", 0) != 0 &&
-        line.rfind("LSAN_OPTIONS=", 0) != 0)
-      environment.push_back(line);
+    // The leak checker's settings (scripts/test.sh) pass on with the rest.
+    if (line.rfind("SUMORA_", 0) != 0 && line.rfind("DISPLAY=", 0) != 0) environment.push_back(line);
   }
-  const char* leakOptions = getenv("LSAN_OPTIONS");
-  environment.push_back(std::string("LSAN_OPTIONS=") + (leakOptions ? std::string(leakOptions) + ":" : "") +
-                        "suppressions=" + suppressions);
   environment.push_back("SUMORA_ROOT=" + root);
   environment.push_back("SUMORA_DISPLAY=script:" + scriptFile);
   environment.push_back("SUMORA_SESSION=blackbox-" + std::to_string(getpid()) + "-" +

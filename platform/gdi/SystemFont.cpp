@@ -182,13 +182,3 @@ void textMetrics(const FontFace& face, const FontInfo& info, TEXTMETRIC* metrics
 }
 
 }  // namespace platform::gdi
-
-// Sanitizer builds: fontconfig, which cairo asks for the font, keeps what it read for the life
-// of the process and frees it nowhere; that is no leak of ours, so the leak checker is told.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
-// Quietly: programs' error output is what their tests read.
-extern "C" const char* __lsan_default_options() {
-  return "print_suppressions=0";
-}
