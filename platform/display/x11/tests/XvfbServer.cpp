@@ -69,9 +69,12 @@ std::unique_ptr<XvfbServer> XvfbServer::start(const std::vector<std::string>& ex
   }
   fcntl(ends[0], F_SETFD, FD_CLOEXEC);
   // Xvfb chooses a free display number itself and writes it to this descriptor once it
-  // accepts connections, so parallel tests never race for a number.
-  std::vector<std::string> command = {
-      "Xvfb", "-displayfd", std::to_string(ends[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+  // accepts connections, so parallel tests never race for a number. Without -noreset the server
+  // starts over when its last client leaves (setxkbmap, say): the keyboard layout is lost and a
+  // connection opened meanwhile fails.
+  std::vector<std::string> command = {"Xvfb",      "-displayfd", std::to_string(ends[1]),
+                                      "-screen",   "0",          "1280x1024x24",
+                                      "-nolisten", "tcp",        "-noreset"};
   command.insert(command.end(), extraArguments.begin(), extraArguments.end());
   auto server = std::unique_ptr<XvfbServer>(new XvfbServer);
   server->pid_ = spawnWith(command, environmentWith("", {}), -1, true);
