@@ -191,6 +191,121 @@ int answerId(const std::string& name) {
   return 0;
 }
 
+namespace {
+
+// The text after a command's word: exactly as written (type and clipboard keep their blanks),
+// and trimmed (every other command).
+struct Arguments {
+  std::string exact;
+  std::string trimmed;
+};
+
+// Fills command from the arguments; false and the reason for a malformed line.
+using ParseArguments = bool (*)(const Arguments& arguments, ScriptCommand* command, std::string* why);
+
+bool refuse(std::string* why, const std::string& reason) {
+  *why = reason;
+  return false;
+}
+
+// The numbers of the arguments, between least and most of them.
+bool takeNumbers(const Arguments& arguments, ScriptCommand* command, size_t least, size_t most) {
+  if (!parseNumbers(arguments.trimmed, &command->numbers)) return false;
+  return command->numbers.size() >= least && command->numbers.size() <= most;
+}
+
+bool parseClick(const Arguments& arguments, ScriptCommand* command, std::string* why) {
+  const std::string& target = arguments.trimmed;
+  if (target.empty()) return refuse(why, "click needs a control's text or #id");
+  if (target[0] != '#' || target.size() == 1) {
+    command->text = utf8ToAnsi(target);
+    return true;
+  }
+  char* stop = nullptr;
+  long id = std::strtol(target.c_str() + 1, &stop, 10);
+  if (*stop || id < -1 || id > 0xFFFF) return refuse(why, "click #ID needs a number");
+  command->clickById = true;
+  command->id = static_cast<int>(id);
+  return true;
+}
+
+bool parseAnswer(const Arguments& arguments, ScriptCommand* command, std::string* why) {
+  if (strcasecmp(arguments.trimmed.c_str(), "hold") == 0) {
+    command->hold = true;
+    return true;
+  }
+  command->id = answerId(arguments.trimmed);
+  if (!command->id) return refuse(why, "answer needs OK, Cancel, Yes, No, Abort, Retry, Ignore or hold");
+  return true;
+}
+
+struct CommandRow {
+  const char* word;
+  CommandKind kind;
+  ParseArguments parse;
+};
+
+const CommandRow kCommands[] = {
+    {"type", CommandKind::Type,
+     [](const Arguments& a, ScriptCommand* c, std::string*) {
+       c->text = utf8ToAnsi(a.exact);
+       return true;
+     }},
+    {"key", CommandKind::Key,
+     [](const Arguments& a, ScriptCommand* c, std::string* why) {
+       return parseKeyName(a.trimmed, &c->key) || refuse(why, "unknown key \"" + a.trimmed + "\"");
+     }},
+    {"menu", CommandKind::Menu,
+     [](const Arguments& a, ScriptCommand* c, std::string* why) {
+       if (a.trimmed.empty()) return refuse(why, "menu needs a path such as File/Open...");
+       c->text = utf8ToAnsi(a.trimmed);
+       return true;
+     }},
+    {"command", CommandKind::Command,
+     [](const Arguments& a, ScriptCommand* c, std::string* why) {
+       if (!takeNumbers(a, c, 1, 1) || c->numbers[0] < 0 || c->numbers[0] > 0xFFFF)
+         return refuse(why, "command needs one id from 0 to 65535");
+       c->id = c->numbers[0];
+       return true;
+     }},
+    {"click", CommandKind::Click, parseClick},
+    {"select", CommandKind::Select,
+     [](const Arguments& a, ScriptCommand* c, std::string* why) {
+       if (!takeNumbers(a, c, 0, 100000)) return refuse(why, "select needs item indexes");
+       for (int index : c->numbers)
+         if (index < 0) return refuse(why, "select needs indexes from 0");
+       return true;
+     }},
+    {"dblclick", CommandKind::DoubleClick,
+     [](const Arguments& a, ScriptCommand* c, std::string* why) {
+       return (takeNumbers(a, c, 1, 1) && c->numbers[0] >= 0) || refuse(why, "dblclick needs one item index");
+     }},
+    {"resize", CommandKind::Resize,
+     [](const Arguments& a, ScriptCommand* c, std::string* why) {
+       return (takeNumbers(a, c, 2, 2) && c->numbers[0] >= 0 && c->numbers[1] >= 0) ||
+              refuse(why, "resize needs a width and a height");
+     }},
+    {"answer", CommandKind::Answer, parseAnswer},
+    {"wait", CommandKind::Wait,
+     [](const Arguments& a, ScriptCommand* c, std::string* why) {
+       return (takeNumbers(a, c, 1, 1) && c->numbers[0] >= 0) || refuse(why, "wait needs milliseconds");
+     }},
+    {"clipboard", CommandKind::Clipboard,
+     [](const Arguments& a, ScriptCommand* c, std::string*) {
+       c->text = utf8ToAnsi(unescape(a.exact));
+       return true;
+     }},
+    {"dump", CommandKind::Dump, [](const Arguments&, ScriptCommand*, std::string*) { return true; }},
+    {"screenshot", CommandKind::Screenshot,
+     [](const Arguments& a, ScriptCommand* c, std::string* why) {
+       if (a.trimmed.empty()) return refuse(why, "screenshot needs a file name");
+       c->text = a.trimmed;
+       return true;
+     }},
+};
+
+}  // namespace
+
 bool parseScriptLine(const std::string& raw, ScriptCommand* command, std::string* error) {
   *command = ScriptCommand{};
   std::string line = raw;
@@ -199,104 +314,23 @@ bool parseScriptLine(const std::string& raw, ScriptCommand* command, std::string
   if (start == std::string::npos || line[start] == '#') return true;
   size_t end = line.find(' ', start);
   std::string word = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
-  // type keeps its text exactly, blanks included; the others take the rest trimmed.
-  std::string exact = end == std::string::npos ? std::string() : line.substr(end + 1);
-  std::string argument = end == std::string::npos ? std::string() : rest(line, end);
-  while (!argument.empty() && (argument.back() == ' ' || argument.back() == '\t')) argument.pop_back();
-  auto fail = [error](const std::string& why) {
+  Arguments arguments;
+  if (end != std::string::npos) {
+    arguments.exact = line.substr(end + 1);
+    arguments.trimmed = rest(line, end);
+  }
+  while (!arguments.trimmed.empty() && (arguments.trimmed.back() == ' ' || arguments.trimmed.back() == '\t'))
+    arguments.trimmed.pop_back();
+  std::string why;
+  for (const CommandRow& row : kCommands) {
+    if (word != row.word) continue;
+    command->kind = row.kind;
+    if (row.parse(arguments, command, &why)) return true;
     if (error) *error = why;
     return false;
-  };
-  auto numbers = [&](size_t least, size_t most) {
-    if (!parseNumbers(argument, &command->numbers)) return false;
-    return command->numbers.size() >= least && command->numbers.size() <= most;
-  };
-  if (word == "type") {
-    command->kind = CommandKind::Type;
-    command->text = utf8ToAnsi(exact);
-    return true;
   }
-  if (word == "key") {
-    command->kind = CommandKind::Key;
-    if (!parseKeyName(argument, &command->key)) return fail("unknown key \"" + argument + "\"");
-    return true;
-  }
-  if (word == "menu") {
-    command->kind = CommandKind::Menu;
-    if (argument.empty()) return fail("menu needs a path such as File/Open...");
-    command->text = utf8ToAnsi(argument);
-    return true;
-  }
-  if (word == "command") {
-    command->kind = CommandKind::Command;
-    if (!numbers(1, 1) || command->numbers[0] < 0 || command->numbers[0] > 0xFFFF)
-      return fail("command needs one id from 0 to 65535");
-    command->id = command->numbers[0];
-    return true;
-  }
-  if (word == "click") {
-    command->kind = CommandKind::Click;
-    if (argument.empty()) return fail("click needs a control's text or #id");
-    if (argument[0] == '#' && argument.size() > 1) {
-      char* stop = nullptr;
-      long id = std::strtol(argument.c_str() + 1, &stop, 10);
-      if (*stop || id < -1 || id > 0xFFFF) return fail("click #ID needs a number");
-      command->clickById = true;
-      command->id = static_cast<int>(id);
-      return true;
-    }
-    command->text = utf8ToAnsi(argument);
-    return true;
-  }
-  if (word == "select") {
-    command->kind = CommandKind::Select;
-    if (!numbers(0, 100000)) return fail("select needs item indexes");
-    for (int index : command->numbers)
-      if (index < 0) return fail("select needs indexes from 0");
-    return true;
-  }
-  if (word == "dblclick") {
-    command->kind = CommandKind::DoubleClick;
-    if (!numbers(1, 1) || command->numbers[0] < 0) return fail("dblclick needs one item index");
-    return true;
-  }
-  if (word == "resize") {
-    command->kind = CommandKind::Resize;
-    if (!numbers(2, 2) || command->numbers[0] < 0 || command->numbers[1] < 0)
-      return fail("resize needs a width and a height");
-    return true;
-  }
-  if (word == "answer") {
-    command->kind = CommandKind::Answer;
-    if (strcasecmp(argument.c_str(), "hold") == 0) {
-      command->hold = true;
-      return true;
-    }
-    command->id = answerId(argument);
-    if (!command->id) return fail("answer needs OK, Cancel, Yes, No, Abort, Retry, Ignore or hold");
-    return true;
-  }
-  if (word == "wait") {
-    command->kind = CommandKind::Wait;
-    if (!numbers(1, 1) || command->numbers[0] < 0) return fail("wait needs milliseconds");
-    return true;
-  }
-  if (word == "clipboard") {
-    command->kind = CommandKind::Clipboard;
-    command->text = utf8ToAnsi(unescape(exact));
-    return true;
-  }
-  if (word == "dump") {
-    command->kind = CommandKind::Dump;
-    return true;
-  }
-  if (word == "screenshot") {
-    command->kind = CommandKind::Screenshot;
-    if (argument.empty()) return fail("screenshot needs a file name");
-    command->text = argument;
-    return true;
-  }
-  return fail("unknown command \"" + word + "\"");
+  if (error) *error = "unknown command \"" + word + "\"";
+  return false;
 }
 
 }  // namespace platform::script
