@@ -13,10 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/x11/tests/DumpJson.h"
 #include "platform/display/x11/tests/XvfbServer.h"
+#include "testing/DumpJson.h"
 
 namespace platform::x11::testing {
+
+using dump::Json;
 
 // A stretch of pixels along one line of a window, [first, last].
 struct PixelRun {

@@ -1,8 +1,8 @@
-#include "platform/display/x11/tests/DumpJson.h"
+#include "testing/DumpJson.h"
 
 #include <cstdlib>
 
-namespace platform::x11::testing {
+namespace dump {
 namespace {
 
 class Reader {
@@ -153,6 +153,11 @@ const Json& Json::operator[](const std::string& name) const {
   return found == members.end() ? none : found->second;
 }
 
+const Json& Json::operator[](size_t index) const {
+  static const Json none;
+  return index < items.size() ? items[index] : none;
+}
+
 Json Json::parse(const std::string& text, std::string* error) {
   Reader reader(text);
   Json result;
@@ -163,4 +168,4 @@ Json Json::parse(const std::string& text, std::string* error) {
   return result;
 }
 
-}  // namespace platform::x11::testing
+}  // namespace dump
