@@ -25,118 +25,7 @@ extern char** environ;
 
 namespace blackbox {
 
-const Json& Json::operator[](const std::string& key) const {
-  static const Json none;
-  auto found = fields.find(key);
-  return found == fields.end() ? none : found->second;
-}
-
-const Json& Json::operator[](size_t index) const {
-  static const Json none;
-  return index < items.size() ? items[index] : none;
-}
-
 namespace {
-
-class Reader {
- public:
-  explicit Reader(const std::string& text) : text_(text) {}
-
-  bool value(Json* out) {
-    blanks();
-    if (at_ >= text_.size()) return false;
-    const char c = text_[at_];
-    if (c == '{') {
-      out->kind = Json::Object;
-      ++at_;
-      blanks();
-      if (take('}')) return true;
-      do {
-        std::string key;
-        blanks();
-        if (!string(&key)) return false;
-        blanks();
-        if (!take(':') || !value(&out->fields[key])) return false;
-        blanks();
-      } while (take(','));
-      return take('}');
-    }
-    if (c == '[') {
-      out->kind = Json::Array;
-      ++at_;
-      blanks();
-      if (take(']')) return true;
-      do {
-        out->items.emplace_back();
-        if (!value(&out->items.back())) return false;
-        blanks();
-      } while (take(','));
-      return take(']');
-    }
-    if (c == '"') {
-      out->kind = Json::String;
-      return string(&out->text);
-    }
-    for (const char* word : {"true", "false", "null"}) {
-      if (text_.compare(at_, std::strlen(word), word) == 0) {
-        at_ += std::strlen(word);
-        out->kind = word[0] == 'n' ? Json::Null : Json::Bool;
-        out->boolean = word[0] == 't';
-        return true;
-      }
-    }
-    const char* start = text_.c_str() + at_;
-    char* end = nullptr;
-    out->kind = Json::Number;
-    out->number = std::strtod(start, &end);
-    at_ += static_cast<size_t>(end - start);
-    return end != start;
-  }
-
- private:
-  void blanks() {
-    while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_]))) ++at_;
-  }
-  bool take(char c) {
-    if (at_ < text_.size() && text_[at_] == c) {
-      ++at_;
-      return true;
-    }
-    return false;
-  }
-  bool string(std::string* out) {
-    if (!take('"')) return false;
-    while (at_ < text_.size() && text_[at_] != '"') {
-      char c = text_[at_++];
-      if (c == '\\' && at_ < text_.size()) {
-        const char escape = text_[at_++];
-        switch (escape) {
-          case 'n':
-            c = '\n';
-            break;
-          case 't':
-            c = '\t';
-            break;
-          case 'r':
-            c = '\r';
-            break;
-          case 'u':
-            c = static_cast<char>(std::stoi(text_.substr(at_, 4), nullptr, 16));
-            at_ += 4;
-            break;
-          default:
-            c = escape;
-            break;
-        }
-      }
-      *out += c;
-    }
-    return take('"');
-  }
-
-  const std::string& text_;
-  size_t at_ = 0;
-};
 
 const Json* findItemAsGiven(const Json& items, const std::string& text) {
   for (const Json& item : items.items) {
@@ -211,10 +100,6 @@ Screen screenOf(const Json& dump) {
 std::atomic<int> runNumber{0};
 
 }  // namespace
-
-bool parseJson(const std::string& text, Json* value) {
-  return Reader(text).value(value);
-}
 
 void PrintTo(const Box& box, std::ostream* out) {
   *out << "{\"" << box.text << "\", \"" << box.caption << "\", " << box.style << "}";
@@ -325,8 +210,9 @@ std::vector<Screen> SumoraRun::run(const std::string& script) {
   std::istringstream out(output);
   for (std::string line; std::getline(out, line);) {
     if (line.empty() || line[0] != '{') continue;
-    Json dump;
-    if (parseJson(line, &dump)) screens.push_back(screenOf(dump));
+    std::string error;
+    Json dump = Json::parse(line, &error);
+    if (dump.kind == Json::Kind::Object) screens.push_back(screenOf(dump));
   }
   errors = readFile("err.txt");
   return screens;

@@ -10,25 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "testing/DumpJson.h"
 #include "windows.h"
 
 namespace blackbox {
 
-// Just enough JSON for the dumps.
-struct Json {
-  enum Kind { Null, Bool, Number, String, Array, Object } kind = Null;
-  bool boolean = false;
-  double number = 0;
-  std::string text;
-  std::vector<Json> items;
-  std::map<std::string, Json> fields;
-
-  const Json& operator[](const std::string& key) const;
-  const Json& operator[](size_t index) const;
-  int integer() const { return static_cast<int>(number); }
-};
-
-bool parseJson(const std::string& text, Json* value);
+// The dumps are read by the one dump reader of the test support.
+using Json = dump::Json;
 
 // One message box as the dump records it.
 struct Box {
