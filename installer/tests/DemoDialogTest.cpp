@@ -8,7 +8,7 @@
 
 #include "framework/StartValues.h"
 #include "installer/resources/InstallerResources.h"
-#include "platform/display/headless/HeadlessDisplay.h"
+#include "testing/FreshDisplay.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "framework/StartValues.h"
 #include "framework/Subwindow.h"
 #include "installer/resources/InstallerResources.h"
-#include "platform/display/headless/HeadlessDisplay.h"
+#include "testing/FreshDisplay.h"
 
 namespace {
 
