@@ -9,8 +9,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/kernel/DosPath.h"
+#include "testing/FreshDisplay.h"
 
 namespace fuzz {
 namespace {
