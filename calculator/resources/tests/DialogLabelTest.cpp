@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "calculator/resources/CalculatorResources.h"
-#include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/kernel/Resources.h"
 #include "platform/user/WindowSystem.h"
+#include "testing/FreshDisplay.h"
 #include "windows.h"
 
 #ifdef SUMORA_HAVE_INSTALLER_TEMPLATES
