@@ -116,6 +116,12 @@ class Display {
   // some, 0: only what is there). Returns false when the display can give no more input ever
   // (its connection closed, its script ended).
   virtual bool pumpEvents(DisplayEvents& events, int timeoutMs) = 0;
+  // The descriptors the core's wait watches for this display (its connection, its wake-ups).
+  // None for an off-screen display, whose pumpEvents passes its own clock on instead of waiting.
+  virtual std::vector<int> waitDescriptors() { return {}; }
+  // True when the display has work that a wait on its descriptors would not see: input it has
+  // read and not delivered yet (a library that reads its connection ahead), a dump to write.
+  virtual bool holdsInput() { return false; }
   // Milliseconds of the display's clock: real time, or the clock that tests advance.
   virtual DWORD now() = 0;
 

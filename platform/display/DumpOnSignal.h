@@ -24,6 +24,7 @@ class DumpOnSignal {
   // The next writeIfDue writes the dump. A display that must first read the input sent before
   // the signal takes the request, reads, schedules, and writes at its next pump.
   void schedule() { due_ = true; }
+  bool isDue() const { return due_; }
   void writeIfDue();
   // For displays whose input is all read already: writes the dump at once if one was asked for.
   void serviceRequest();

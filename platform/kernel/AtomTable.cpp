@@ -26,6 +26,31 @@ AtomTable& AtomTable::global() {
   return table;
 }
 
+AtomTable& AtomTable::user() {
+  static AtomTable table;
+  return table;
+}
+
+namespace {
+
+AtomService* installedGlobal = nullptr;
+AtomService* installedUser = nullptr;
+
+}  // namespace
+
+AtomService& globalAtoms() {
+  return installedGlobal ? *installedGlobal : AtomTable::global();
+}
+
+AtomService& userAtoms() {
+  return installedUser ? *installedUser : AtomTable::user();
+}
+
+void installAtomServices(AtomService* global, AtomService* user) {
+  installedGlobal = global;
+  installedUser = user;
+}
+
 ATOM AtomTable::add(std::string_view name) {
   if (name.empty() || name.size() > 255) return 0;
   if (name[0] == '#') return integerAtom(name);
@@ -96,11 +121,11 @@ ATOM GlobalAddAtom(LPCSTR name) {
     auto value = static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(name));
     return value < platform::AtomTable::kFirstStringAtom ? value : 0;
   }
-  return platform::AtomTable::global().add(name);
+  return platform::globalAtoms().add(name);
 }
 
 ATOM GlobalDeleteAtom(ATOM atom) {
-  return platform::AtomTable::global().remove(atom);
+  return platform::globalAtoms().remove(atom);
 }
 
 ATOM GlobalFindAtom(LPCSTR name) {
@@ -108,12 +133,12 @@ ATOM GlobalFindAtom(LPCSTR name) {
     auto value = static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(name));
     return value < platform::AtomTable::kFirstStringAtom ? value : 0;
   }
-  return platform::AtomTable::global().find(name);
+  return platform::globalAtoms().find(name);
 }
 
 UINT GlobalGetAtomName(ATOM atom, LPSTR buffer, int size) {
   if (!buffer || size <= 0) return 0;
-  std::optional<std::string> name = platform::AtomTable::global().name(atom);
+  std::optional<std::string> name = platform::globalAtoms().name(atom);
   if (!name) {
     buffer[0] = 0;
     return 0;

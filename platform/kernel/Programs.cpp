@@ -113,7 +113,24 @@ UINT spawnError(int error) {
   }
 }
 
+ProgramStartHook*& startHook() {
+  static ProgramStartHook* hook = nullptr;
+  return hook;
+}
+
+// How long a started program may take to come up before WinExec gives up on it.
+constexpr int kFirstReadTimeoutMs = 20000;
+
 }  // namespace
+
+void installProgramStartHook(ProgramStartHook* hook) {
+  startHook() = hook;
+}
+
+bool startedProgramRunning(int processId) {
+  std::lock_guard<std::mutex> guard(children().lock);
+  return children().running.count(static_cast<pid_t>(processId)) != 0;
+}
 
 std::vector<std::string> splitCommandLine(std::string_view line) {
   std::vector<std::string> words;
@@ -172,11 +189,28 @@ UINT WinExec(LPCSTR commandLine, UINT showCommand) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 
+  // The started program joins this one's session and display.
+  ProgramStartHook* hook = startHook();
+  std::vector<std::string> environment;
+  for (char** entry = environ; entry && *entry; ++entry) environment.push_back(*entry);
+  if (hook) {
+    for (const auto& [name, value] : hook->environmentForChild()) {
+      std::erase_if(environment, [&name](const std::string& line) { return line.rfind(name + "=", 0) == 0; });
+      environment.push_back(name + "=" + value);
+    }
+  }
+  std::vector<char*> envp;
+  for (std::string& line : environment) envp.push_back(line.data());
+  envp.push_back(nullptr);
+
   pid_t child;
-  int error = posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environ);
+  int error = posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (error != 0) return spawnError(error);
   reapWhenEnded(child);
+  // As on Windows, the caller goes on once the program reads its queue, so that its windows
+  // can be found at once. One that does not come up in time counts as not started.
+  if (hook && !hook->awaitFirstRead(child, kFirstReadTimeoutMs)) return 0;
   return kStarted;
 }

@@ -1,5 +1,6 @@
 // The process entry of every program: prepares the user's root, chooses the display and hands
 // over to the program's WinMain. The program's own command line is passed on, never read here.
+#include <unistd.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "platform/kernel/Handles.h"
 #include "platform/kernel/ProfileFile.h"
 #include "platform/session/SessionServer.h"
+#include "platform/user/SessionLink.h"
 #include "platform/user/clipboard/Clipboard.h"
 #include "windows.h"
 
@@ -29,6 +31,12 @@ std::string commandLineOf(int argc, char** argv) {
     line += quote ? "\"" + argument + "\"" : argument;
   }
   return line;
+}
+
+std::string executablePath() {
+  char path[4096];
+  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
 }
 
 int runSessionService();
@@ -88,12 +96,18 @@ int main(int argc, char** argv) {
     fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
     return 1;
   }
+  bool desktop = std::string(display->name()) == "x11";
   platform::installDisplay(std::move(display));
   // What the program copies reaches the desktop's other programs, and theirs reaches it.
   platform::Clipboard::instance().attachDesktop(platform::currentDisplay().desktopClipboard());
 
-  HINSTANCE instance = platform::newHandle();
-  HINSTANCE previousInstance = 0;  // nonzero once the session tells of another running copy
+  // The program's instance and an earlier instance of it come from its session.
+  HINSTANCE instance = 0;
+  HINSTANCE previousInstance = 0;
+  std::string why;
+  if (!platform::sessionlink::joinAtStart(executablePath(), desktop, &instance, &previousInstance, &why))
+    fprintf(stderr, "%s: no session (%s); the program runs alone\n", argv[0], why.c_str());
+  if (!instance) instance = platform::newHandle();
   std::string commandLine = commandLineOf(argc, argv);
   const int status = WinMain(instance, previousInstance, commandLine.data(), SW_SHOWNORMAL);
   return platform::currentDisplay().exitStatus(status);

@@ -51,6 +51,9 @@ SessionServer::~SessionServer() {
   if (listener_ >= 0) {
     close(listener_);
     unlink(socketPath_.c_str());
+    // Names are made per test run: the lock goes too. A server starting meanwhile fails to lock
+    // the old file, and its programs start another.
+    unlink(lockPath_.c_str());
   }
   if (lock_ >= 0) close(lock_);
 }
@@ -80,6 +83,7 @@ bool SessionServer::listen(const SessionPaths& paths, bool* alreadyRunning, std:
   }
   chmod(paths.socket.c_str(), 0600);
   socketPath_ = paths.socket;
+  lockPath_ = paths.lock;
   return true;
 }
 

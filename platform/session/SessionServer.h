@@ -115,6 +115,7 @@ class SessionServer {
   int listener_ = -1;
   int lock_ = -1;
   std::string socketPath_;
+  std::string lockPath_;
   std::map<uint32_t, std::unique_ptr<Peer>> peers_;
   std::vector<uint32_t> dropped_;
   uint32_t nextPeer_ = 1;

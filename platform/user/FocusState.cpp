@@ -1,6 +1,7 @@
 #include "platform/user/FocusState.h"
 
 #include "platform/user/MenuBar.h"
+#include "platform/user/SessionLink.h"
 #include "platform/user/WindowObject.h"
 
 namespace platform {
@@ -39,6 +40,7 @@ HWND FocusState::activate(HWND window, int state) {
   activating_ = false;
   if (!active_ && focus_) setFocus(0);
   if (hasDisplay()) currentDisplay().activate(active_);
+  sessionlink::focusChanged(active_, focus_);
   return previous;
 }
 
@@ -56,6 +58,7 @@ HWND FocusState::setFocus(HWND window) {
   if (previous && findWindow(previous)) sendTo(previous, WM_KILLFOCUS, window, 0);
   // The focus may have moved again inside WM_KILLFOCUS; the last word counts.
   if (focus_ == window && window && findWindow(window)) sendTo(window, WM_SETFOCUS, previous, 0);
+  sessionlink::focusChanged(active_, focus_);
   return previous;
 }
 

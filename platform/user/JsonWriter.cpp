@@ -85,4 +85,12 @@ void JsonWriter::boolean(bool value) {
   out_ += value ? "true" : "false";
 }
 
+void JsonWriter::elementsOf(std::string_view arrayText) {
+  if (arrayText.size() < 2 || arrayText.front() != '[' || arrayText.back() != ']') return;
+  std::string_view inner = arrayText.substr(1, arrayText.size() - 2);
+  if (inner.empty()) return;
+  separate();
+  out_ += inner;
+}
+
 }  // namespace platform

@@ -18,6 +18,8 @@ class JsonWriter {
   void utf8(std::string_view text);
   void number(long long value);
   void boolean(bool value);
+  // The elements of an array that another writer wrote ("[...]"), as elements of this one.
+  void elementsOf(std::string_view arrayText);
 
   const std::string& text() const { return out_; }
 

@@ -5,6 +5,9 @@
 // calls the window procedure at once.
 #include <algorithm>
 
+#include "platform/session/SessionProtocol.h"
+#include "platform/user/EventWait.h"
+#include "platform/user/SessionLink.h"
 #include "platform/user/WindowObject.h"
 #include "platform/user/WindowSystem.h"
 
@@ -284,10 +287,14 @@ using namespace platform;
 
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (window == HWND_BROADCAST) {
+    // Every top-level window of every program, each answering before the next is asked.
     std::vector<HWND> tops = windowSystem().topLevels;
     for (HWND top : tops) sendTo(top, message, wParam, lParam);
+    sessionlink::sendToEveryOtherProgram(message, wParam, lParam);
     return 0;
   }
+  if (!findWindow(window) && sessionlink::inSession())
+    return sessionlink::sendForeign(window, message, wParam, lParam);
   return sendTo(window, message, wParam, lParam);
 }
 
@@ -295,9 +302,11 @@ BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   WindowSystemState& state = windowSystem();
   if (window == HWND_BROADCAST) {
     for (HWND top : state.topLevels) PostMessage(top, message, wParam, lParam);
+    sessionlink::postToEveryOtherProgram(message, wParam, lParam);
     return TRUE;
   }
-  if (window && !findWindow(window)) return FALSE;
+  if (window && !findWindow(window))
+    return sessionlink::postForeign(window, message, wParam, lParam) ? TRUE : FALSE;
   QueuedMessage queued;
   queued.msg = MSG{window, message, wParam, lParam, displayTime(), state.cursor};
   state.queue.push_back(queued);
@@ -312,12 +321,15 @@ void PostQuitMessage(int exitCode) {
 BOOL GetMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
   ensureWindowSystem();
   if (!msg) return FALSE;
+  sessionlink::noteFirstRead();
   for (;;) {
     if (take(msg, window, filterMin, filterMax, true)) {
       finish(msg, true);
       return msg->message == WM_QUIT ? FALSE : TRUE;
     }
-    if (!currentDisplay().pumpEvents(windowManagerEvents(), untilNextTimer())) {
+    MSG peeked;
+    auto ready = [&] { return take(&peeked, window, filterMin, filterMax, false); };
+    if (!waitForEvents(untilNextTimer(), ready)) {
       if (take(msg, window, filterMin, filterMax, true)) {
         finish(msg, true);
         return msg->message == WM_QUIT ? FALSE : TRUE;
@@ -333,11 +345,13 @@ BOOL PeekMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT rem
   ensureWindowSystem();
   if (!msg) return FALSE;
   bool remove = (removeFlags & PM_REMOVE) != 0;
+  sessionlink::noteFirstRead();
   if (take(msg, window, filterMin, filterMax, remove)) {
     finish(msg, remove);
     return TRUE;
   }
-  currentDisplay().pumpEvents(windowManagerEvents(), 0);
+  MSG peeked;
+  waitForEvents(0, [&] { return take(&peeked, window, filterMin, filterMax, false); });
   if (take(msg, window, filterMin, filterMax, remove)) {
     finish(msg, remove);
     return TRUE;
@@ -348,8 +362,9 @@ BOOL PeekMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT rem
 BOOL WaitMessage() {
   ensureWindowSystem();
   MSG msg;
-  while (!take(&msg, 0, 0, 0, false)) {
-    if (!currentDisplay().pumpEvents(windowManagerEvents(), untilNextTimer())) return FALSE;
+  auto ready = [&] { return take(&msg, 0, 0, 0, false); };
+  while (!ready()) {
+    if (!waitForEvents(untilNextTimer(), ready)) return FALSE;
   }
   return TRUE;
 }
@@ -409,10 +424,9 @@ DWORD GetMessageTime() {
   return windowSystem().messageTime;
 }
 
-// Messages here are sent within the program; a send from another program arrives through the
-// session and is not yet possible.
+// True while the program answers a message that another program sent.
 BOOL InSendMessage() {
-  return FALSE;
+  return sessionlink::answeringForeignSend() ? TRUE : FALSE;
 }
 
 LRESULT CallWindowProc(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -457,22 +471,41 @@ short GetKeyState(int virtualKey) {
   return state;
 }
 
+// Activation and focus are the session's: another program's window may have them.
 HWND GetActiveWindow() {
+  if (HWND foreign = sessionlink::foreignActive()) return foreign;
   return windowSystem().focus.active();
 }
 
 HWND SetActiveWindow(HWND window) {
   Window* w = findWindow(window);
-  if (!w || w->isChild()) return 0;
-  return windowSystem().focus.activate(window, WA_ACTIVE);
+  if (!w) {
+    // Another program's window: that program activates it, and ours lose the activation.
+    const ForeignWindow* foreign = sessionlink::foreignTopLevel(window);
+    int64_t previous = 0;
+    if (!foreign || (foreign->style & WS_CHILD)) return 0;
+    HWND before = GetActiveWindow();
+    if (!sessionlink::callForeign(window, session::WindowOperation::SetActive, {}, &previous)) return 0;
+    return before;
+  }
+  if (w->isChild()) return 0;
+  HWND before = GetActiveWindow();
+  HWND previous = windowSystem().focus.activate(window, WA_ACTIVE);
+  return previous ? previous : before;
 }
 
 HWND GetFocus() {
+  if (HWND foreign = sessionlink::foreignFocus()) return foreign;
   return windowSystem().focus.focus();
 }
 
 HWND SetFocus(HWND window) {
-  if (window && !findWindow(window)) return 0;
+  if (window && !findWindow(window)) {
+    int64_t previous = 0;
+    if (!sessionlink::isForeignWindow(window)) return 0;
+    HWND before = GetFocus();
+    return sessionlink::callForeign(window, session::WindowOperation::SetFocus, {}, &previous) ? before : 0;
+  }
   return windowSystem().focus.setFocus(window);
 }
 

@@ -4,6 +4,8 @@
 // is therefore not needed and ignored. SW_MAXIMIZE shows the window at its normal size.
 #include <algorithm>
 
+#include "platform/session/SessionProtocol.h"
+#include "platform/user/SessionLink.h"
 #include "platform/user/WindowObject.h"
 #include "platform/user/WindowSystem.h"
 
@@ -232,14 +234,22 @@ void hideWindow(HWND handle);
 
 using namespace platform;
 
+// Another program's window is placed by that program, within its own limits.
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
-  if (!findWindow(window)) return FALSE;
+  if (!findWindow(window)) {
+    int64_t done = 0;
+    sessionlink::callForeign(window, session::WindowOperation::SetWindowPos,
+                             {insertAfter, x, y, width, height, flags}, &done);
+    return done ? TRUE : FALSE;
+  }
   applyPosition(window, insertAfter, x, y, width, height, flags);
   return TRUE;
 }
 
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
-  if (!findWindow(window)) return FALSE;
+  if (!findWindow(window))
+    return SetWindowPos(window, HWND_TOP, x, y, width, height,
+                        SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0u : static_cast<UINT>(SWP_NOREDRAW)));
   applyPosition(window, HWND_TOP, x, y, width, height,
                 SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0u : static_cast<UINT>(SWP_NOREDRAW)));
   return TRUE;
@@ -254,7 +264,12 @@ BOOL BringWindowToTop(HWND window) {
 
 BOOL ShowWindow(HWND window, int command) {
   std::shared_ptr<Window> w = holdWindow(window);
-  if (!w) return FALSE;
+  if (!w) {
+    int64_t wasVisible = 0;
+    sessionlink::callForeign(window, session::WindowOperation::ShowWindow, {command, 0, 0, 0, 0, 0},
+                             &wasVisible);
+    return wasVisible ? TRUE : FALSE;
+  }
   BOOL wasVisible = w->visibleFlag() ? TRUE : FALSE;
   WindowSystemState& state = windowSystem();
   bool topLevel = !w->isChild();

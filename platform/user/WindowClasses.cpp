@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/kernel/CodePage.h"
+#include "platform/user/SessionLink.h"
 #include "platform/user/WindowObject.h"
 #include "platform/user/WindowSystem.h"
 
@@ -71,8 +72,10 @@ BOOL GetClassInfo(HINSTANCE instance, LPCSTR className, WNDCLASS* windowClass) {
 
 int GetClassName(HWND window, LPSTR buffer, int size) {
   Window* w = findWindow(window);
-  if (!w || !buffer || size <= 0) return 0;
-  const std::string& name = w->windowClass->name;
+  if (!buffer || size <= 0) return 0;
+  std::string foreign;
+  if (!w && !sessionlink::foreignClassName(window, &foreign)) return 0;
+  const std::string& name = w ? w->windowClass->name : foreign;
   int length = static_cast<int>(name.size());
   if (length > size - 1) length = size - 1;
   std::memcpy(buffer, name.data(), static_cast<size_t>(length));

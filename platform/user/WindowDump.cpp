@@ -13,6 +13,7 @@
 #include "platform/kernel/CodePage.h"
 #include "platform/user/JsonWriter.h"
 #include "platform/user/MenuBar.h"
+#include "platform/user/SessionLink.h"
 #include "windows.h"
 
 namespace platform {
@@ -276,8 +277,12 @@ const char* answerName(int answer) {
   }
 }
 
-void writeTopLevel(JsonWriter& json, HWND window) {
+void writeTopLevel(JsonWriter& json, HWND window, const std::string& program) {
   json.beginObject();
+  if (!program.empty()) {
+    json.key("program");
+    json.string(program);
+  }
   json.key("class");
   json.string(className(window));
   json.key("caption");
@@ -344,13 +349,26 @@ int takeBeepCount() {
   return beeps;
 }
 
+std::string dumpWindowList(const std::string& program) {
+  JsonWriter json;
+  json.beginArray();
+  for (HWND window = GetWindow(GetDesktopWindow(), GW_CHILD); window; window = GetWindow(window, GW_HWNDNEXT))
+    writeTopLevel(json, window, program);
+  json.endArray();
+  return json.text();
+}
+
 std::string dumpWindows() {
   JsonWriter json;
   json.beginObject();
   json.key("windows");
+  // In a session, every program's windows: this one's first, then the others' as they answer.
+  std::vector<std::string> others = sessionlink::dumpOtherPrograms();
+  std::string own =
+      dumpWindowList(others.empty() && !sessionlink::inSession() ? "" : sessionlink::programName());
   json.beginArray();
-  for (HWND window = GetWindow(GetDesktopWindow(), GW_CHILD); window; window = GetWindow(window, GW_HWNDNEXT))
-    writeTopLevel(json, window);
+  json.elementsOf(own);
+  for (const std::string& list : others) json.elementsOf(list);
   json.endArray();
   json.key("clipboard");
   writeClipboard(json);
@@ -377,6 +395,8 @@ std::string dumpWindows() {
 
 void installWindowDump() {
   displayServices().windowDump = dumpWindows;
+  // Another program's dump asks this one for its windows through the session.
+  sessionlink::setWindowListProvider(dumpWindowList);
 }
 
 }  // namespace platform

@@ -32,6 +32,9 @@ namespace platform {
 //    "messageBoxes":[{"text","caption","style","answer"}],   (since the last dump)
 //    "beeps":N}   (MessageBeep calls since the last dump)
 std::string dumpWindows();
+// The "windows" array of this program alone, each window with "program" (its name) when
+// program is not empty: what a program answers when another one's dump lists the session.
+std::string dumpWindowList(const std::string& program);
 
 // Offers dumpWindows to the displays; the core does this when the window system starts.
 void installWindowDump();

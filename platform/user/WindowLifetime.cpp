@@ -7,6 +7,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/kernel/Handles.h"
 #include "platform/user/MenuBar.h"
+#include "platform/user/SessionLink.h"
 #include "platform/user/WindowObject.h"
 #include "platform/user/WindowSystem.h"
 
@@ -152,6 +153,7 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y
   alive->client = computeClient(*alive, alive->rect);
   if (!findWindow(handle)) return 0;
   if (!child && hasDisplay()) currentDisplay().windowCreated(describeTopLevel(*findWindow(handle)));
+  if (!child) sessionlink::topLevelChanged(*findWindow(handle));
 
   if (sendTo(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
     if (findWindow(handle)) DestroyWindow(handle);
@@ -214,6 +216,7 @@ BOOL DestroyWindow(HWND handle) {
     unlink(*m);
     m->alive = false;
     if (!m->isChild() && hasDisplay()) currentDisplay().windowDestroyed(member);
+    if (!m->isChild()) sessionlink::topLevelDestroyed(member);
     if (m->image) {
       gdi::releaseImage(m->image);
       m->image = nullptr;

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "platform/kernel/CodePage.h"
+#include "platform/session/SessionProtocol.h"
+#include "platform/user/SessionLink.h"
 #include "platform/user/WindowObject.h"
 #include "platform/user/WindowSystem.h"
 
@@ -71,18 +73,22 @@ HWND windowAtScreenPoint(POINT screen, bool skipDisabled) {
 
 using namespace platform;
 
+// A handle that is no window of this program may be one of another program of the session.
 BOOL IsWindow(HWND window) {
-  return findWindow(window) != nullptr || (window && window == windowSystem().desktop);
+  return findWindow(window) != nullptr || (window && window == windowSystem().desktop) ||
+         sessionlink::isForeignWindow(window);
 }
 
 BOOL IsWindowVisible(HWND window) {
   Window* w = findWindow(window);
-  return w && reallyVisible(*w);
+  if (!w) return sessionlink::foreignVisible(window);
+  return reallyVisible(*w);
 }
 
 BOOL IsWindowEnabled(HWND window) {
   Window* w = findWindow(window);
-  return w && w->enabledFlag();
+  if (!w) return sessionlink::foreignEnabled(window);
+  return w->enabledFlag();
 }
 
 BOOL IsChild(HWND parent, HWND window) {
@@ -91,29 +97,53 @@ BOOL IsChild(HWND parent, HWND window) {
 
 BOOL IsIconic(HWND window) {
   Window* w = findWindow(window);
-  return w && w->minimized;
+  if (!w) {
+    const ForeignWindow* foreign = sessionlink::foreignTopLevel(window);
+    return foreign && (foreign->flags & session::kWindowMinimized);
+  }
+  return w->minimized;
 }
 
 BOOL SetWindowText(HWND window, LPCSTR text) {
-  if (!findWindow(window)) return FALSE;
+  if (!findWindow(window)) {
+    if (!sessionlink::isForeignWindow(window)) return FALSE;
+    return sessionlink::sendForeign(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : ""))
+               ? TRUE
+               : FALSE;
+  }
   return sendTo(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) ? TRUE : FALSE;
 }
 
 int GetWindowText(HWND window, LPSTR buffer, int size) {
-  if (!findWindow(window) || !buffer || size <= 0) return 0;
+  if (!buffer || size <= 0) return 0;
+  if (!findWindow(window)) {
+    // Another program's window answers with its own text, as WM_GETTEXT would.
+    buffer[0] = 0;
+    if (!sessionlink::inSession()) return 0;
+    return static_cast<int>(sessionlink::sendForeign(window, WM_GETTEXT, static_cast<WPARAM>(size),
+                                                     reinterpret_cast<LPARAM>(buffer)));
+  }
   buffer[0] = 0;
   return static_cast<int>(
       sendTo(window, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
 }
 
 int GetWindowTextLength(HWND window) {
-  if (!findWindow(window)) return 0;
+  if (!findWindow(window))
+    return sessionlink::inSession()
+               ? static_cast<int>(sessionlink::sendForeign(window, WM_GETTEXTLENGTH, 0, 0))
+               : 0;
   return static_cast<int>(sendTo(window, WM_GETTEXTLENGTH, 0, 0));
 }
 
 BOOL EnableWindow(HWND window, BOOL enable) {
   Window* w = findWindow(window);
-  if (!w) return FALSE;
+  if (!w) {
+    int64_t wasDisabled = 0;
+    sessionlink::callForeign(window, session::WindowOperation::EnableWindow, {enable ? 1 : 0, 0, 0, 0, 0, 0},
+                             &wasDisabled);
+    return wasDisabled ? TRUE : FALSE;
+  }
   BOOL wasDisabled = w->enabledFlag() ? FALSE : TRUE;
   bool wanted = enable != FALSE;
   if (w->enabledFlag() == wanted) return wasDisabled;
@@ -150,12 +180,19 @@ HWND FindWindow(LPCSTR className, LPCSTR windowName) {
     if (windowName && w->text != windowName) continue;
     return top;
   }
+  // Then every other program's, by what the session knows of them.
+  if (className && IS_INTRESOURCE(className)) return 0;
+  for (const ForeignWindow* foreign : sessionlink::foreignTopLevels()) {
+    if (className && !sameTextIgnoringCase(foreign->className, className)) continue;
+    if (windowName && foreign->caption != windowName) continue;
+    return foreign->handle;
+  }
   return 0;
 }
 
 HWND GetParent(HWND window) {
   Window* w = findWindow(window);
-  if (!w) return 0;
+  if (!w) return sessionlink::foreignParent(window);
   if (w->isChild()) return w->parent;
   return (w->style & WS_POPUP) ? w->owner : 0;
 }
@@ -332,7 +369,7 @@ BOOL GetWindowRect(HWND window, RECT* rect) {
     return TRUE;
   }
   Window* w = findWindow(window);
-  if (!w) return FALSE;
+  if (!w) return sessionlink::foreignRect(window, rect) ? TRUE : FALSE;
   POINT origin = windowOrigin(*w);
   *rect = RECT{origin.x, origin.y, origin.x + (w->rect.right - w->rect.left),
                origin.y + (w->rect.bottom - w->rect.top)};

@@ -9,6 +9,7 @@
 #include "platform/kernel/CodePage.h"
 #include "platform/kernel/Handles.h"
 #include "platform/user/MenuBar.h"
+#include "platform/user/SessionLink.h"
 #include "platform/user/StandardClasses.h"
 #include "platform/user/WindowDump.h"
 #include "platform/user/WindowObject.h"
@@ -32,6 +33,7 @@ void ensureWindowSystem() {
   platform::registerStandardClasses();
   registeringBuiltIns = false;
   platform::installWindowDump();
+  sessionlink::installStartHook();
 }
 
 void resetWindowSystem() {
@@ -200,7 +202,9 @@ TopLevelWindow describeTopLevel(const Window& window) {
 }
 
 void notifyDisplayChanged(Window& window) {
-  if (window.isChild() || !hasDisplay()) return;
+  if (window.isChild()) return;
+  sessionlink::topLevelChanged(window);
+  if (!hasDisplay()) return;
   currentDisplay().windowChanged(describeTopLevel(window));
 }
 

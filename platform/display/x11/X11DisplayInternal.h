@@ -157,6 +157,8 @@ class X11Display final : public Display {
   }
   bool pumpEvents(DisplayEvents& events, int timeoutMs) override;
   DesktopClipboard* desktopClipboard() override { return clipboard_.get(); }
+  std::vector<int> waitDescriptors() override;
+  bool holdsInput() override;
   DWORD now() override { return eventTime_ ? eventTime_ : monotonicMilliseconds(); }
 
  private:

@@ -56,6 +56,19 @@ bool X11Display::pumpEvents(DisplayEvents& events, int timeoutMs) {
   return !lost_;
 }
 
+std::vector<int> X11Display::waitDescriptors() {
+  std::vector<int> descriptors{ConnectionNumber(x_)};
+  if (dumpOnSignal().wakeDescriptor() >= 0) descriptors.push_back(dumpOnSignal().wakeDescriptor());
+  return descriptors;
+}
+
+bool X11Display::holdsInput() {
+  // Drawing in answer to events reads the connection too (a round trip reads every event that
+  // came meanwhile): those wait in Xlib's queue, not on the socket.
+  // A dump asked for is written by the next pump, once the input read with it went through.
+  return !lost_ && (XPending(x_) > 0 || dumpOnSignal().isDue());
+}
+
 void X11Display::dispatch(XEvent& event, DisplayEvents& events) {
   if (clipboard_->handleEvent(event)) return;
   if (event.type == KeyPress && !inputMethodOpened_) {

@@ -2,12 +2,20 @@
 // session (and, with the platform's service flag, as the session server). Its command line
 // says what it does; its window answers the messages the tests send it.
 //
+//   drive PROGRAM          starts PROGRAM (the calculator) with WinExec, finds its window and
+//                          types "2+3=" into it by posted WM_CHAR, then reads its queue until
+//                          its display's script ends
 //   window CLASS CAPTION   a main window with a list box (id 7), answering:
 //     WM_USER+1  wParam + lParam
 //     WM_USER+2  sends WM_USER+3 to the window in wParam, answers its result + 1
 //     WM_USER+4  ends the program at once, in the middle of the send
 //     WM_USER+5  the focus to the list box
 //     WM_USER+6  blocks for wParam milliseconds before answering 1
+//     WM_USER+7  reads the atom in wParam and the shared block in HIWORD(lParam), writes
+//                "NAME=TEXT" back into the block and answers a new atom "seen"
+//     WM_USER+8  the id of the last menu command it carried out
+//     WM_DDE_INITIATE for "PEER"/"TOPIC": answered by a sent WM_DDE_ACK
+//   Its menu: "&File" with "&New" (101) and "&Open" (102); its minimum size is 200 by 150.
 #include <unistd.h>
 
 #include <cstring>
@@ -18,6 +26,20 @@
 namespace {
 
 HWND listBox = 0;
+UINT lastCommand = 0;
+
+LRESULT exchangeThroughAtomAndBlock(WPARAM atom, LPARAM lParam) {
+  char name[256] = {0};
+  GlobalGetAtomName(static_cast<ATOM>(atom), name, sizeof name);
+  HGLOBAL block = static_cast<HGLOBAL>(HIWORD(lParam));
+  char* text = static_cast<char*>(GlobalLock(block));
+  if (!text) return 0;
+  std::string reply = std::string(name) + "=" + text;
+  if (reply.size() + 1 > GlobalSize(block)) reply.resize(GlobalSize(block) - 1);
+  std::memcpy(text, reply.c_str(), reply.size() + 1);
+  GlobalUnlock(block);
+  return GlobalAddAtom("seen");
+}
 
 LRESULT peerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -39,6 +61,27 @@ LRESULT peerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_USER + 6:
       usleep(static_cast<useconds_t>(wParam) * 1000);
       return 1;
+    case WM_USER + 7:
+      return exchangeThroughAtomAndBlock(wParam, lParam);
+    case WM_USER + 8:
+      return lastCommand;
+    case WM_COMMAND:
+      lastCommand = LOWORD(wParam);
+      return 0;
+    case WM_DDE_INITIATE: {
+      char service[64] = {0}, topic[64] = {0};
+      GlobalGetAtomName(LOWORD(lParam), service, sizeof service);
+      GlobalGetAtomName(HIWORD(lParam), topic, sizeof topic);
+      if (std::string(service) == "PEER" && std::string(topic) == "TOPIC")
+        SendMessage(static_cast<HWND>(wParam), WM_DDE_ACK, window,
+                    MAKELPARAM(GlobalAddAtom("PEER"), GlobalAddAtom("TOPIC")));
+      return 0;
+    }
+    case WM_GETMINMAXINFO: {
+      auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+      limits->ptMinTrackSize = POINT{200, 150};
+      return 0;
+    }
     case WM_DESTROY:
       PostQuitMessage(0);
       return 0;
@@ -61,8 +104,19 @@ std::string word(const std::string& line, size_t index) {
 
 }  // namespace
 
+int drive(const std::string& program) {
+  if (WinExec(program.c_str(), SW_SHOW) < 32) return 6;
+  HWND calculator = FindWindow("Sumora", "Maevo's Sumora");
+  if (!calculator) return 7;
+  for (char key : std::string("2+3=")) PostMessage(calculator, WM_CHAR, static_cast<BYTE>(key), 0);
+  MSG msg;
+  while (GetMessage(&msg, 0, 0, 0)) DispatchMessage(&msg);
+  return 0;
+}
+
 int PASCAL WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand) {
   std::string line = commandLine ? commandLine : "";
+  if (word(line, 0) == "drive") return drive(word(line, 1));
   if (word(line, 0) != "window") return 2;
   std::string className = word(line, 1);
   std::string caption = word(line, 2);
@@ -75,8 +129,13 @@ int PASCAL WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR command
     windowClass.lpszClassName = className.c_str();
     if (!RegisterClass(&windowClass)) return 4;
   }
-  HWND window = CreateWindow(className.c_str(), caption.c_str(), WS_OVERLAPPEDWINDOW, 10, 10, 300, 200, 0, 0,
-                             instance, nullptr);
+  HMENU file = CreatePopupMenu();
+  AppendMenu(file, MF_STRING, 101, "&New");
+  AppendMenu(file, MF_STRING, 102, "&Open");
+  HMENU bar = CreateMenu();
+  AppendMenu(bar, MF_POPUP, file, "&File");
+  HWND window = CreateWindow(className.c_str(), caption.c_str(), WS_OVERLAPPEDWINDOW, 10, 10, 300, 200, 0,
+                             bar, instance, nullptr);
   if (!window) return 5;
   ShowWindow(window, showCommand);
   MSG msg;
