@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,9 +29,39 @@ std::vector<std::string> environmentWith(const std::vector<std::pair<std::string
   return result;
 }
 
+namespace {
+
+// A copy of this program's executable in a memory file. A service outlives the program that
+// started it: run from the program's own file, it would keep that file busy, and replacing it
+// in place (an installation over a running copy) would fail.
+int executableCopy() {
+  int source = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+  if (source < 0) return -1;
+  int copy = memfd_create("sumora-service", MFD_CLOEXEC);
+  struct stat info {};
+  bool copied = copy >= 0 && fstat(source, &info) == 0;
+  off_t offset = 0;
+  while (copied && offset < info.st_size) {
+    ssize_t sent = sendfile(copy, source, &offset, static_cast<size_t>(info.st_size - offset));
+    if (sent <= 0) copied = false;
+  }
+  close(source);
+  if (!copied && copy >= 0) {
+    close(copy);
+    copy = -1;
+  }
+  return copy;
+}
+
+}  // namespace
+
 pid_t startService(const std::string& executable, const std::string& service,
                    const std::vector<std::pair<std::string, std::string>>& settings) {
   std::string program = executable.empty() ? "/proc/self/exe" : executable;
+  // The copy is run through this process's descriptor, which stays open until the new program
+  // has started (posix_spawn returns after the exec).
+  int copy = executable.empty() ? executableCopy() : -1;
+  if (copy >= 0) program = "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(copy);
   auto all = settings;
   all.emplace_back("SUMORA_SERVICE", service);
   std::vector<std::string> environment = environmentWith(all);
@@ -53,6 +86,7 @@ pid_t startService(const std::string& executable, const std::string& service,
   int error = posix_spawn(&child, program.c_str(), &actions, &attributes, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
+  if (copy >= 0) close(copy);
   if (error != 0) return 0;
   // The service outlives this program as a rule; whoever ends first, it leaves no zombie here.
   std::thread([child] {

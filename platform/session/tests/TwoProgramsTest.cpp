@@ -16,6 +16,7 @@
 #include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/session/Spawn.h"
 #include "platform/user/SessionLink.h"
+#include "testing/FreshDisplay.h"
 #include "windows.h"
 
 namespace {
