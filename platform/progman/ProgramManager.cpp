@@ -13,11 +13,6 @@ namespace {
 constexpr char kServiceName[] = "PROGMAN";
 constexpr char kWindowClass[] = "Progman";
 constexpr char kWindowTitle[] = "Program Manager";
-// How often conversations whose client window has gone (a client that died before it could
-// terminate) are forgotten.
-constexpr UINT kSweepTimer = 1;
-constexpr UINT kSweepMilliseconds = 5000;
-
 ProgramManager* runningManager = nullptr;
 
 // An atom names the service when it is the wildcard 0 or its text is "PROGMAN" in any case.
@@ -52,7 +47,6 @@ bool ProgramManager::start() {
     runningManager = nullptr;
     return false;
   }
-  SetTimer(window_, kSweepTimer, kSweepMilliseconds, nullptr);
   return true;
 }
 
@@ -74,9 +68,6 @@ LRESULT ProgramManager::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
     case WM_DDE_TERMINATE:
       answerTerminate(client);
       return 0;
-    case WM_TIMER:
-      dropConversationsWithoutClient();
-      return 0;
     case WM_DESTROY:
       window_ = 0;
       return 0;
@@ -86,6 +77,9 @@ LRESULT ProgramManager::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
 }
 
 void ProgramManager::answerInitiate(HWND client, ATOM service, ATOM topic) {
+  // Clients that died before they could terminate are forgotten here rather than on a timer: a
+  // service that waits for nothing but its session has no clock to wake it.
+  dropConversationsWithoutClient();
   if (client == window_ || !IsWindow(client) || !namesProgman(service) || !namesProgman(topic)) return;
   conversations_[client] = Conversation{};
   // The client deletes the atoms of the answer, so they are new ones of our own.
