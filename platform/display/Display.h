@@ -108,6 +108,8 @@ class Display {
   virtual void windowDestroyed(HWND window) = 0;
   // The core's drawing of a window's surface; dirty is in surface coordinates.
   virtual void present(HWND window, cairo_surface_t* image, const RECT& dirty) = 0;
+  // The presents since the last flush go out together (one write to the X server).
+  virtual void flush() {}
   virtual void activate(HWND window) = 0;
   virtual void setCursor(LPCSTR standardCursor) = 0;
   virtual void beep() = 0;

@@ -372,9 +372,10 @@ class InputRouter : public DisplayEvents {
   void exposeEvent(HWND topLevel, const RECT& area) override {
     Window* top = findWindow(topLevel);
     if (!top) return;
-    if (top->image)
+    if (top->image) {
       presentRect(*top, area);
-    else
+      currentDisplay().flush();
+    } else
       invalidateWindow(*top, nullptr, true, true);
   }
 

@@ -327,6 +327,7 @@ BOOL GetMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
       finish(msg, true);
       return msg->message == WM_QUIT ? FALSE : TRUE;
     }
+    presentDrawing();
     MSG peeked;
     auto ready = [&] { return take(&peeked, window, filterMin, filterMax, false); };
     if (!waitForEvents(untilNextTimer(), ready)) {
@@ -356,6 +357,8 @@ BOOL PeekMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT rem
     finish(msg, remove);
     return TRUE;
   }
+  // Nothing to do: a loop that polls has reached its idle point as GetMessage does.
+  presentDrawing();
   return FALSE;
 }
 
@@ -364,6 +367,7 @@ BOOL WaitMessage() {
   MSG msg;
   auto ready = [&] { return take(&msg, 0, 0, 0, false); };
   while (!ready()) {
+    presentDrawing();
     if (!waitForEvents(untilNextTimer(), ready)) return FALSE;
   }
   return TRUE;

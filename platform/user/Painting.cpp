@@ -143,6 +143,33 @@ void presentRect(Window& topLevel, const RECT& surfaceArea) {
   currentDisplay().present(topLevel.handle, topLevel.image, surfaceArea);
 }
 
+namespace {
+
+// Beyond this many pieces (a first frame has one for each control) the rectangle around them
+// goes to the display as one.
+constexpr size_t kMostPresentedPieces = 8;
+
+void presentUnpresented(Window& topLevel) {
+  if (topLevel.unpresented.empty()) return;
+  Region pieces = std::move(topLevel.unpresented);
+  topLevel.unpresented.clear();
+  if (pieces.rects().size() > kMostPresentedPieces) {
+    presentRect(topLevel, pieces.bounds());
+    return;
+  }
+  for (const RECT& piece : pieces.rects()) presentRect(topLevel, piece);
+}
+
+}  // namespace
+
+void presentDrawing() {
+  if (!hasDisplay()) return;
+  const std::vector<HWND> topLevels = windowSystem().topLevels;
+  for (HWND top : topLevels)
+    if (Window* t = findWindow(top)) presentUnpresented(*t);
+  currentDisplay().flush();
+}
+
 void presentAll(HWND topLevel) {
   Window* w = findWindow(topLevel);
   if (!w || !w->image) return;
@@ -226,8 +253,10 @@ HDC makeDCAt(Window& w, bool wholeWindow, const Region* limit, const Window* ori
   HDC dc = gdi::createDeviceContext(top->image, screenSetup(), dcOrigin, &region);
   HWND topHandle = top->handle;
   RECT dirty = region.bounds();
+  // Collected, and presented once when the program next waits: a keystroke repaints several
+  // controls (a bar button several times), which the display would otherwise send one by one.
   gdi::setReleaseHook(dc, [topHandle, dirty] {
-    if (Window* t = findWindow(topHandle)) presentRect(*t, dirty);
+    if (Window* t = findWindow(topHandle); t && !IsRectEmpty(&dirty)) t->unpresented.add(dirty);
   });
   return dc;
 }
@@ -293,9 +322,12 @@ static void updateTree(HWND window) {
   for (HWND child : children) updateTree(child);
 }
 
+// What UpdateWindow paints is on the screen when it returns, as a program that runs no message
+// loop meanwhile (a copy showing its progress, a button's pressed look) relies on.
 BOOL UpdateWindow(HWND window) {
   if (!findWindow(window)) return FALSE;
   updateTree(window);
+  presentDrawing();
   return TRUE;
 }
 

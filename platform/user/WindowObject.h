@@ -48,6 +48,9 @@ struct Window {
   RECT restored{};  // the rect to come back to after minimizing
 
   Region update;  // client coordinates
+  // Top-level windows: what was drawn into the image and not yet handed to the display, in
+  // surface coordinates; presented when the program next waits (presentDrawing).
+  Region unpresented;
   bool erasePending = false;
   bool frameDirty = false;  // the non-client area wants WM_NCPAINT
   bool paintedSinceDispatch = false;
@@ -171,6 +174,9 @@ bool needsPaint(const Window& window);
 HWND findWindowToPaint(HWND filter);
 void dropPaint(Window& window);
 void presentRect(Window& topLevel, const RECT& surfaceArea);
+// Hands every top-level window's unpresented drawing to the display, then lets the display send
+// it on at once: called where the core is about to wait, and by UpdateWindow.
+void presentDrawing();
 HDC makeDC(Window& window, bool wholeWindow, const Region* limit);
 
 // Non-client layout.

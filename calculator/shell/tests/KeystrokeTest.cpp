@@ -1,5 +1,9 @@
 #include "ShellFixture.h"
 
+#include <cairo.h>
+
+#include <memory>
+
 #include "calculator/shell/Commands.h"
 
 namespace {
@@ -13,6 +17,24 @@ class FocusRecordingWindow : public CalculatorWindow {
     if (message == WM_KILLFOCUS) focusTakers.push_back(static_cast<HWND>(wParam));
     return CalculatorWindow::handleMessage(message, wParam, lParam);
   }
+};
+
+// A headless display that notes, at every present that covers it, the colour of one pixel of
+// the main window: what the user saw there, picture by picture.
+class PixelWatchingDisplay : public platform::HeadlessDisplay {
+ public:
+  void present(HWND window, cairo_surface_t* image, const RECT& dirty) override {
+    if (window == watchedWindow && PtInRect(&dirty, watched)) {
+      cairo_surface_flush(image);
+      const unsigned char* row =
+          cairo_image_surface_get_data(image) + watched.y * cairo_image_surface_get_stride(image);
+      seen.push_back(reinterpret_cast<const uint32_t*>(row)[watched.x] & 0xFFFFFF);
+    }
+    HeadlessDisplay::present(window, image, dirty);
+  }
+  HWND watchedWindow = 0;
+  POINT watched{};
+  std::vector<uint32_t> seen;
 };
 
 }  // namespace
@@ -237,4 +259,31 @@ TEST_F(ShellTest, AcceleratorsGiveTheirCommands) {
     pump();
     EXPECT_EQ(commandsSeen, std::vector<UINT>{row.command}) << row.virtualKey << " with " << row.modifier;
   }
+}
+
+// Drawing reaches the screen once the program waits, but a flash is seen: the pressed look
+// is presented before the released one, which stays.
+TEST_F(ShellTest, TheFlashShowsThePressedLookThenTheReleasedOne) {
+  auto watching = std::make_unique<PixelWatchingDisplay>();
+  PixelWatchingDisplay* watcher = watching.get();
+  platform::installDisplay(std::move(watching));
+  display = watcher;
+  start();
+  HWND button = GetDlgItem(window->numberPadBar().dialog(), '=');
+  RECT main{}, face{};
+  GetWindowRect(shell::mainWindow, &main);
+  GetWindowRect(button, &face);
+  // Just inside the border, where the bevel is light when released and dark when pressed.
+  watcher->watchedWindow = shell::mainWindow;
+  watcher->watched = POINT{face.left - main.left + 1, face.top - main.top + 1};
+  type("2+3\r");
+  ASSERT_GE(watcher->seen.size(), 2u);
+  const uint32_t released = watcher->seen.back();
+  EXPECT_NE(watcher->seen.front(), released) << "the pressed look was presented first";
+  watcher->seen.clear();
+  type("\r");
+  ASSERT_GE(watcher->seen.size(), 2u);
+  EXPECT_NE(watcher->seen.front(), released);
+  EXPECT_EQ(watcher->seen.back(), released) << "the released look stays";
+  EXPECT_EQ(entry(), "5");
 }

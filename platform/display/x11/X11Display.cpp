@@ -510,11 +510,14 @@ void X11Display::moveResize(Shown& shown, const ClientGeometry& wanted) {
 
 void X11Display::showOrHide(Shown& shown, bool visible) {
   if (visible) {
-    // A window manager may have moved a window that was shown before; the program's position
-    // holds again when it is shown anew.
-    setSizeHints(shown);
-    XMapRaised(x_, shown.xid);
-  } else if (shown.info.kind == TopLevelKind::Popup || !windowManager_) {
+    // Mapped at the next flush, when the core has painted and presented the whole window: the
+    // server then shows the finished picture at once, with one upload on its exposure, instead
+    // of each control's drawing as it comes.
+    shown.mapPending = true;
+    return;
+  }
+  shown.mapPending = false;
+  if (shown.info.kind == TopLevelKind::Popup || !windowManager_) {
     XUnmapWindow(x_, shown.xid);
     shown.mapped = false;
     if (shown.xid == pointerHeldBy_) holdPointerForMenus();
@@ -578,7 +581,20 @@ void X11Display::present(HWND window, cairo_surface_t* image, const RECT& dirty)
   cairo_destroy(cr);
   cairo_surface_flush(shown->kept);
   shown->presented = true;
-  copyToWindow(*shown, area);
+  // An unmapped window shows nothing: its exposure, when it is mapped, copies what is kept.
+  if (shown->mapped) copyToWindow(*shown, area);
+}
+
+void X11Display::flush() {
+  if (lost_) return;
+  for (auto& [handle, shown] : windows_) {
+    if (!shown.mapPending) continue;
+    shown.mapPending = false;
+    // A window manager may have moved a window that was shown before; the program's position
+    // holds again when it is shown anew.
+    setSizeHints(shown);
+    XMapRaised(x_, shown.xid);
+  }
   XFlush(x_);
 }
 

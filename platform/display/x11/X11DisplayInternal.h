@@ -124,6 +124,7 @@ struct Shown {
   // it again would only start a tug of war.
   std::optional<ClientGeometry> refused;
   bool mapped = false;
+  bool mapPending = false;   // shown by the core, mapped at the next flush
   bool presented = false;    // the core has shown something yet
   bool fillsScreen = false;  // the window manager has it maximized or full screen
 };
@@ -159,6 +160,7 @@ class X11Display final : public Display {
   DesktopClipboard* desktopClipboard() override { return clipboard_.get(); }
   std::vector<int> waitDescriptors() override;
   bool holdsInput() override;
+  void flush() override;
   DWORD now() override { return eventTime_ ? eventTime_ : monotonicMilliseconds(); }
 
  private:

@@ -123,10 +123,12 @@ class X11DisplayTest : public ::testing::Test {
   }
 
   // Delivers events until the condition holds; false when it never did (5 s is far beyond
-  // any real delay: the limit only keeps a broken case from hanging the suite).
+  // any real delay: the limit only keeps a broken case from hanging the suite). Flushes first,
+  // as the core does each time before it waits.
   bool pumpUntil(const std::function<bool()>& condition) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (std::chrono::steady_clock::now() < deadline) {
+      display_->flush();
       display_->pumpEvents(events_, 20);
       XSync(probe_, False);
       if (condition()) return true;
@@ -147,6 +149,7 @@ class X11DisplayTest : public ::testing::Test {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     // At least once, however late this process gets to run.
     do {
+      display_->flush();
       display_->pumpEvents(events_, 10);
     } while (std::chrono::steady_clock::now() < deadline);
   }
@@ -304,13 +307,8 @@ TEST_F(X11DisplayTest, TitlesOutsideLatin1StayReadable) {
   };
   TopLevelWindow w = mainWindow(display_->frameMetrics());
   display_->windowCreated(w);
-  XSync(probe_, False);
-  ::Window rootReturn, parent, *children = nullptr;
-  unsigned count = 0;
-  XQueryTree(probe_, DefaultRootWindow(probe_), &rootReturn, &parent, &children, &count);
-  ASSERT_GE(count, 1u);
-  ::Window xid = children[count - 1];
-  XFree(children);
+  ::Window xid = 0;
+  ASSERT_TRUE(pumpUntil([&] { return (xid = findWindow(w.title)) != 0; }));
   for (const Row& row : rows) {
     w.title = row.title;
     display_->windowChanged(w);
