@@ -195,7 +195,9 @@ UINT WinExec(LPCSTR commandLine, UINT showCommand) {
   for (char** entry = environ; entry && *entry; ++entry) environment.push_back(*entry);
   if (hook) {
     for (const auto& [name, value] : hook->environmentForChild()) {
-      std::erase_if(environment, [&name](const std::string& line) { return line.rfind(name + "=", 0) == 0; });
+      // A lambda may not capture a structured binding before C++20's later compilers: a copy.
+      const std::string prefix = name + "=";
+      std::erase_if(environment, [&prefix](const std::string& line) { return line.rfind(prefix, 0) == 0; });
       environment.push_back(name + "=" + value);
     }
   }
