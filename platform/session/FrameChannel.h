@@ -33,6 +33,8 @@ class FrameChannel {
   // Writes what is queued. False when the connection broke.
   bool flush();
   bool hasQueuedOutput() const { return !output_.empty(); }
+  // Bytes received and not yet handed out as frames (what came with the last frame read).
+  bool hasBufferedInput() const { return inputStart_ < input_.size(); }
   size_t queuedBytes() const { return queuedBytes_; }
 
   // Blocks until the socket is readable or timeoutMs passed (-1: without end), writing queued

@@ -51,6 +51,9 @@ class SessionClient {
   ~SessionClient();
 
   int descriptor() const { return channel_ ? channel_->descriptor() : -1; }
+  // Frames already read from the socket that wait to be handed out (those that came with the
+  // welcome): a wait on the descriptor would not see them.
+  bool hasBufferedInput() const { return channel_ && channel_->hasBufferedInput(); }
   uint32_t peer() const { return peer_; }
   uint32_t instance() const { return handleFirst_; }
   uint32_t previousInstance() const { return previousInstance_; }

@@ -82,7 +82,7 @@ std::vector<FrameSpec> buildSpecs() {
       {FrameKind::SessionState,
        "session-state",
        Direction::ToProgram,
-       {{Active, U32}, {Focus, U32}, {Peer, U32}}},
+       {{Active, U32}, {Focus, U32}, {Peer, U32}, {Call, U32}}},
       {FrameKind::BlockFreed, "block-freed", Direction::ToProgram, {{Handle, U32}}},
   };
 }

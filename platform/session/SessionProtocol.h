@@ -76,7 +76,8 @@ enum class FrameKind : uint16_t {
   Call,          // a sent message or window operation for another program's window
   Return,        // the answer to a Call
   Focus,         // a program's active and focus windows changed
-  SessionState,  // the session's active and focus windows, to every program
+  SessionState,  // the session's active and focus windows, to every program, with (Call) how
+                 // many Focus frames of that program the server had when it sent it
   BlockFreed,    // a shared block is gone: forget its mapping
   End
 };

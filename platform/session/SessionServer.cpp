@@ -239,10 +239,15 @@ void SessionServer::hello(Peer& peer, const Frame& frame) {
                    .set(Field::PreviousInstance, previous));
   // What the session already shows.
   for (auto& [window, entry] : windows_) sendTo(peer, entry.second);
-  sendTo(peer, Frame(FrameKind::SessionState)
-                   .set(Field::Active, active_)
-                   .set(Field::Focus, focus_)
-                   .set(Field::Peer, activePeer_));
+  sendTo(peer, stateFor(peer));
+}
+
+Frame SessionServer::stateFor(const Peer& peer) const {
+  return Frame(FrameKind::SessionState)
+      .set(Field::Active, active_)
+      .set(Field::Focus, focus_)
+      .set(Field::Peer, activePeer_)
+      .set(Field::Call, peer.focusReports);
 }
 
 bool SessionServer::grantBlock(Peer& peer, uint32_t first, uint32_t count) {
@@ -491,6 +496,7 @@ void SessionServer::callReturn(Peer& peer, const Frame& frame) {
 void SessionServer::focus(Peer& peer, const Frame& frame) {
   uint32_t active = frame.u32(Field::Active);
   uint32_t focused = frame.u32(Field::Focus);
+  ++peer.focusReports;
   if ((active && ownerOf(active) != peer.id) || (focused && ownerOf(focused) != peer.id)) {
     drop(peer, "focus on a window it does not own");
     return;
@@ -527,11 +533,11 @@ void SessionServer::firstRead(Peer& peer) {
 }
 
 void SessionServer::broadcastState() {
-  broadcast(Frame(FrameKind::SessionState)
-                .set(Field::Active, active_)
-                .set(Field::Focus, focus_)
-                .set(Field::Peer, activePeer_),
-            0);
+  std::vector<uint32_t> ids;
+  for (auto& [id, peer] : peers_)
+    if (peer->greeted) ids.push_back(id);
+  for (uint32_t id : ids)
+    if (Peer* peer = findPeer(id)) sendTo(*peer, stateFor(*peer));
 }
 
 void SessionServer::broadcast(const Frame& frame, uint32_t except) {

@@ -68,6 +68,7 @@ class SessionServer {
     std::string program;
     uint32_t instance = 0;
     bool hasRead = false;
+    uint32_t focusReports = 0;                       // Focus frames taken from it
     std::set<PendingCall> callsToAnswer;             // calls routed to this peer, not yet answered
     std::vector<std::pair<uint32_t, pid_t>> awaits;  // (call, process) this peer waits for
   };
@@ -107,6 +108,7 @@ class SessionServer {
   void broadcast(const Frame& frame, uint32_t except);
   void sendTo(Peer& peer, const Frame& frame);
   void broadcastState();
+  Frame stateFor(const Peer& peer) const;
   void drop(Peer& peer, const std::string& why);
   void removeDropped();
   int untilIdleEnd() const;

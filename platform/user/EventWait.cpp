@@ -63,7 +63,8 @@ bool waitForEvents(int timeoutMs, const std::function<bool()>& ready) {
   int session = sessionlink::descriptor();
   if (session < 0) return display.pumpEvents(events, timeoutMs);
   // What another program sent is served first, without waiting.
-  if (readableNow(session) && !sessionlink::serviceIncoming()) session = -1;
+  if ((sessionlink::hasBufferedInput() || readableNow(session)) && !sessionlink::serviceIncoming())
+    session = -1;
   if (ready()) return true;
   std::vector<int> descriptors = display.waitDescriptors();
   if (session < 0) return display.pumpEvents(events, timeoutMs);

@@ -82,6 +82,7 @@ class Link : public session::SessionEvents, public ProgramStartHook {
   uint32_t activePeer = 0;
   HWND reportedActive = 0;
   HWND reportedFocus = 0;
+  uint32_t focusReportsSent = 0;
   bool firstReadNoted = false;
   int answeringSends = 0;
   int ownerDescriptor = -2;  // not looked up yet
@@ -181,6 +182,7 @@ bool Link::join(const std::string& name, const std::string& programName, std::st
 
 void Link::rejoined() {
   directory.clear();
+  focusReportsSent = 0;
   sessionActive = sessionFocus = 0;
   activePeer = 0;
   reportedActive = reportedFocus = 0;
@@ -231,6 +233,9 @@ void Link::windowState(const Frame& state) {
 }
 
 void Link::sessionState(const Frame& state) {
+  // A state sent before the server had our latest report is stale: we activated since, and the
+  // state that follows our report will say so.
+  if (state.u32(Field::Call) < focusReportsSent) return;
   sessionActive = state.u32(Field::Active);
   sessionFocus = state.u32(Field::Focus);
   activePeer = state.u32(Field::Peer);
@@ -460,6 +465,10 @@ bool serviceIncoming() {
   return false;
 }
 
+bool hasBufferedInput() {
+  return client() && client()->hasBufferedInput();
+}
+
 int displayOwnerDescriptor() {
   Link& l = link();
   if (l.ownerDescriptor != -2) return l.ownerDescriptor;
@@ -495,7 +504,8 @@ void focusChanged(HWND active, HWND focus) {
     l.sessionFocus = focus;
     l.activePeer = l.client->peer();
   }
-  l.client->send(Frame(FrameKind::Focus).set(Field::Active, active).set(Field::Focus, focus));
+  if (l.client->send(Frame(FrameKind::Focus).set(Field::Active, active).set(Field::Focus, focus)))
+    ++l.focusReportsSent;
 }
 
 HWND foreignActive() {

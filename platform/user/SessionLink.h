@@ -45,6 +45,7 @@ void noteFirstRead();
 // what to do when it is readable. False when the session was lost for good.
 int descriptor();
 bool serviceIncoming();
+bool hasBufferedInput();
 // A program started into another's off-screen display has no input of its own: it waits for
 // the session, and ends when the program whose display it shares has gone. -1 otherwise.
 int displayOwnerDescriptor();

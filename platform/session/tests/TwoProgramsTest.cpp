@@ -54,6 +54,11 @@ bool serveUntil(const std::function<bool()>& done) {
 
 class TwoPrograms : public testing::Test {
  protected:
+  static std::string& sessionFolder() {
+    static std::string folder;
+    return folder;
+  }
+
   void SetUp() override {
     char pattern[] = "/tmp/sumora-two-programs-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -61,6 +66,7 @@ class TwoPrograms : public testing::Test {
     setenv("SUMORA_ROOT", (folder_ + "/root").c_str(), 1);
     // One session per test process: ctest runs each test in a process of its own.
     if (!platform::sessionlink::inSession()) {
+      sessionFolder() = folder_;
       setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
       setenv("SUMORA_SESSION", ("two-" + std::to_string(getpid())).c_str(), 1);
     }
@@ -97,6 +103,8 @@ class TwoPrograms : public testing::Test {
   void TearDown() override {
     if (peer_ && IsWindow(peer_)) PostMessage(peer_, WM_CLOSE, 0, 0);
     serveUntil([&] { return !IsWindow(peer_); });
+    // The folder that holds the session's socket stays while the session does.
+    if (folder_ == sessionFolder()) return;
     nftw(
         folder_.c_str(), [](const char* path, const struct stat*, int, FTW*) { return remove(path); }, 16,
         FTW_DEPTH | FTW_PHYS);

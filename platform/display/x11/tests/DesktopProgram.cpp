@@ -75,13 +75,18 @@ bool DesktopProgram::rootFileExists(const std::string& relativePath) const {
 
 bool DesktopProgram::start() {
   static int started = 0;
+  return startInSession("x11-test-" + std::to_string(getpid()) + "-" + std::to_string(++started));
+}
+
+bool DesktopProgram::startInSession(const std::string& session, const std::vector<std::string>& arguments) {
   // Every question the tests ask of the server goes through the probe connection.
   if (!probe_) return false;
-  pid_ = server_.spawn({program_}, {{"SUMORA_DISPLAY", "x11"},
-                                    {"SUMORA_ROOT", root_ + "/root"},
-                                    {"SUMORA_DUMP", dumpPath_},
-                                    {"SUMORA_SESSION", "x11-test-" + std::to_string(getpid()) + "-" +
-                                                           std::to_string(++started)}});
+  std::vector<std::string> command{program_};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  pid_ = server_.spawn(command, {{"SUMORA_DISPLAY", "x11"},
+                                 {"SUMORA_ROOT", root_ + "/root"},
+                                 {"SUMORA_DUMP", dumpPath_},
+                                 {"SUMORA_SESSION", session}});
   return pid_ > 0;
 }
 

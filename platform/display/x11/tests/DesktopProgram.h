@@ -36,6 +36,8 @@ class DesktopProgram {
   void writeRootFile(const std::string& relativePath, const std::string& content);
   bool rootFileExists(const std::string& relativePath) const;
   bool start();
+  // Starts it in the named session (programs that are to meet) with its command line.
+  bool startInSession(const std::string& session, const std::vector<std::string>& arguments = {});
   pid_t pid() const { return pid_; }
 
   // The windows' dump as the program writes it on SIGUSR1; null when none came.
