@@ -3,7 +3,7 @@
 namespace platform {
 namespace {
 
-// The characters that the specification reserves in an Exec argument: an argument holding one
+// The characters that desktop launchers reserve in an Exec argument: an argument holding one
 // must be quoted.
 constexpr std::string_view kReservedInExec = " \t\n\"'\\><~|&;$*?#()`";
 // Inside quotes, these keep a backslash before them.

@@ -1,6 +1,6 @@
 // The text of one freedesktop desktop entry or directory entry: the "[Desktop Entry]" group
-// with its keys in the order they were set, every value escaped as the Desktop Entry
-// Specification asks. Builds text only; MenuFolder writes it.
+// with its keys in the order they were set, every value escaped as desktop
+// launchers and menus read it. Builds text only; MenuFolder writes it.
 #pragma once
 
 #include <string>
@@ -12,7 +12,7 @@ namespace platform {
 
 class DesktopEntry {
  public:
-  // A string or locale-string value (UTF-8), with the specification's escapes. False, setting
+  // A string or locale-string value (UTF-8), with the desktop-entry escapes. False, setting
   // nothing, for a value that is not UTF-8 or holds a control character: no escape could make
   // such a value mean the same to every reader.
   bool setString(std::string_view key, std::string_view value);

@@ -1,4 +1,4 @@
-// Desktop entry values as the specification escapes them, checked against the readers the
+// Desktop entry values as desktop launchers unescape them, checked against the readers the
 // desktop uses: desktop-file-validate accepts the file and GLib's launcher hands the program
 // exactly the words it was given.
 #include "platform/progman/DesktopEntry.h"
