@@ -133,4 +133,34 @@ TEST_F(SpoolerTest, TheDefaultQueueBecomesTheFirstDeviceLine) {
   EXPECT_EQ(platform::printer::defaultDeviceLine(), "");  // no server at all
 }
 
+TEST_F(SpoolerTest, WithoutItsLibraryNoQueuePrintsAndStandardErrorSaysWhy) {
+  using platform::printer::loadSpoolerLibrary;
+  using platform::printer::QueueState;
+  using platform::printer::spoolerQueueState;
+  auto server = startServer({{"tapes", State::Idle, true}});
+  const struct {
+    const char* file;
+    const char* told;
+  } cases[] = {
+      {"libsumora-absent.so.2", "libsumora-absent.so.2 could not be loaded"},
+      {"libc.so.6", "libc.so.6 has no function httpConnect2"},
+  };
+  for (const auto& row : cases) {
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(loadSpoolerLibrary(row.file));
+    EXPECT_EQ(spoolerQueueState("tapes"), QueueState::Unreachable);
+    EXPECT_EQ(CreateDC("CUPS", "tapes", "tapes", nullptr), 0u);
+    EXPECT_EQ(platform::printer::defaultDeviceLine(), "");
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("printing through the print spooler is not possible: " + std::string(row.told)),
+              std::string::npos)
+        << told;
+  }
+  EXPECT_TRUE(server->jobs("tapes").empty());
+
+  ASSERT_TRUE(loadSpoolerLibrary(platform::printer::SPOOLER_LIBRARY));
+  EXPECT_EQ(spoolerQueueState("tapes"), QueueState::Ready);
+  EXPECT_EQ(printTwoPages("tapes", "Back"), 1);
+}
+
 }  // namespace
