@@ -157,18 +157,19 @@ std::vector<Screen> SumoraRun::run(const std::string& script) {
   const std::string scriptFile = root + "/script.txt";
   std::ofstream(scriptFile, std::ios::binary) << script;
   const std::string errFile = root + "/err.txt";
-  std::vector<std::string> environment;
+  std::vector<std::string> variables;
   for (char** entry = environ; *entry; ++entry) {
     std::string line = *entry;
     // The leak checker's settings (scripts/test.sh) pass on with the rest.
-    if (line.rfind("SUMORA_", 0) != 0 && line.rfind("DISPLAY=", 0) != 0) environment.push_back(line);
+    if (line.rfind("SUMORA_", 0) != 0 && line.rfind("DISPLAY=", 0) != 0) variables.push_back(line);
   }
-  environment.push_back("SUMORA_ROOT=" + root);
-  environment.push_back("SUMORA_DISPLAY=script:" + scriptFile);
-  environment.push_back("SUMORA_SESSION=blackbox-" + std::to_string(getpid()) + "-" +
-                        std::to_string(++runNumber));
+  variables.push_back("SUMORA_ROOT=" + root);
+  variables.push_back("SUMORA_DISPLAY=script:" + scriptFile);
+  variables.push_back("SUMORA_SESSION=blackbox-" + std::to_string(getpid()) + "-" +
+                      std::to_string(++runNumber));
+  variables.insert(variables.end(), environment.begin(), environment.end());
   std::vector<char*> envp;
-  for (std::string& line : environment) envp.push_back(line.data());
+  for (std::string& line : variables) envp.push_back(line.data());
   envp.push_back(nullptr);
 
   // The dumps come through a pipe, so that a file-size limit given to the program binds only

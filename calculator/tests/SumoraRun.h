@@ -73,6 +73,9 @@ class SumoraRun : public testing::Test {
   bool exists(const std::string& relative) const;
 
   std::string root;
+  // Further variables for the program ("NAME=value"); its SUMORA_ ones come only from here. The
+  // session's program manager starts only for a test that clears this.
+  std::vector<std::string> environment{"SUMORA_NO_PROGMAN=1"};
   // The largest file the program may write (RLIMIT_FSIZE), as a full disk would have it.
   rlim_t fileSizeLimit = RLIM_INFINITY;
   int exitCode = -1;

@@ -10,6 +10,10 @@ void InstallerRun::SetUp() {
   SumoraRun::SetUp();
   writeFile("drives", "A=" + root + "/floppy\n");
   setenv("SUMORA_TEST_PROGRAM", (root + "/floppy/INSTALL.EXE").c_str(), 1);
+  // A test that lets the session's program manager run finds its menu in the root, never in the
+  // real home's.
+  setenv("XDG_DATA_HOME", (root + "/xdg-data").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (root + "/xdg-config").c_str(), 1);
 }
 
 void InstallerRun::writeDiskette(const std::vector<std::pair<std::string, std::string>>& files) {

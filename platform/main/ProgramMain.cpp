@@ -8,11 +8,13 @@
 #include <string>
 
 #include "platform/display/Display.h"
+#include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/gdi/printer/PrintJob.h"
 #include "platform/kernel/CodePage.h"
 #include "platform/kernel/DosPath.h"
 #include "platform/kernel/Handles.h"
 #include "platform/kernel/ProfileFile.h"
+#include "platform/progman/ProgramManager.h"
 #include "platform/session/SessionServer.h"
 #include "platform/user/SessionLink.h"
 #include "platform/user/clipboard/Clipboard.h"
@@ -40,6 +42,7 @@ std::string executablePath() {
 }
 
 int runSessionService();
+int runProgramManagerService();
 
 // The platform services this program can run as. A service is added as a row here.
 struct PlatformService {
@@ -48,6 +51,7 @@ struct PlatformService {
 };
 const PlatformService platformServices[] = {
     {"session", runSessionService},
+    {"progman", runProgramManagerService},
 };
 
 bool canRunService(const std::string& name) {
@@ -58,6 +62,25 @@ bool canRunService(const std::string& name) {
 
 int runSessionService() {
   return platform::session::runSessionServer(canRunService);
+}
+
+// The program manager shows no window: it runs on an off-screen display of its own, whatever
+// display the program that started the session has, as a service of that session, which it
+// serves until the session ends.
+int runProgramManagerService() {
+  platform::installDisplay(std::make_unique<platform::HeadlessDisplay>());
+  setenv("SUMORA_SERVICE_NAME", "progman", 1);
+  HINSTANCE instance = 0;
+  HINSTANCE previousInstance = 0;
+  std::string why;
+  // Its own name in the session, not the program file's: it is no earlier instance of the program
+  // whose file it runs from, so that program's next start still registers its classes.
+  if (!platform::sessionlink::joinAtStart("sumora-progman", false, &instance, &previousInstance, &why) ||
+      !platform::sessionlink::inSession()) {
+    fprintf(stderr, "sumora: the program manager has no session (%s)\n", why.c_str());
+    return 1;
+  }
+  return platform::runProgramManager();
 }
 
 int runService(const std::string& name) {

@@ -81,6 +81,10 @@ bool SessionClient::connectAndGreet(std::string* why) {
       if (why->empty()) *why = "no session server answers on " + paths.socket;
       return false;
     }
+    if (!options_.startServer) {
+      if (why->empty()) *why = "the session server on " + paths.socket + " is ending";
+      return false;
+    }
     if (!started || socket >= 0) {
       if (!startService(options_.serverProgram, "session", {{"SUMORA_SESSION", options_.session}})) {
         *why = "cannot start the session server";

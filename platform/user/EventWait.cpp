@@ -48,6 +48,10 @@ bool waitOffScreen(Display& display, DisplayEvents& events, int timeoutMs,
   // Nothing more can come from the display. A program on another's display waits for the
   // session instead, until that program has gone.
   int owner = sessionlink::displayOwnerDescriptor();
+  if (owner < 0 && sessionlink::joinedAsService()) {
+    std::vector<short> readiness = pollAll({session}, -1);
+    return readiness.empty() || sessionlink::serviceIncoming();
+  }
   if (owner < 0) return false;
   std::vector<short> readiness = pollAll({session, owner}, -1);
   if (readiness.empty()) return true;

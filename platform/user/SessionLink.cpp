@@ -166,6 +166,9 @@ bool Link::join(const std::string& name, const std::string& programName, std::st
   options.session = name;
   options.program = programName;
   options.service = std::getenv("SUMORA_SERVICE_NAME") != nullptr;
+  // A service lives and ends with the session that started it: were it to start a server of its
+  // own after the session ended, that server would start the services again, for ever.
+  options.startServer = !options.service;
   std::unique_ptr<session::SessionClient> joined = session::SessionClient::join(options, this, why);
   if (!joined) return false;
   client = std::move(joined);
@@ -467,6 +470,10 @@ bool serviceIncoming() {
 
 bool hasBufferedInput() {
   return client() && client()->hasBufferedInput();
+}
+
+bool joinedAsService() {
+  return client() != nullptr && std::getenv("SUMORA_SERVICE_NAME") != nullptr;
 }
 
 int displayOwnerDescriptor() {

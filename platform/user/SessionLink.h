@@ -49,6 +49,9 @@ bool hasBufferedInput();
 // A program started into another's off-screen display has no input of its own: it waits for
 // the session, and ends when the program whose display it shares has gone. -1 otherwise.
 int displayOwnerDescriptor();
+// A platform service (SUMORA_SERVICE_NAME set when it joined) has no input but its session: it
+// waits for the session and ends with it.
+bool joinedAsService();
 
 // This program's top-level windows as the session is to know them.
 void topLevelChanged(const Window& window);
