@@ -140,6 +140,9 @@ bool SessionClient::reconnect() {
   std::string why;
   replies_.clear();
   channel_.reset();
+  // A service lives and ends with its session: the end of the server is its own quiet end, and
+  // a server started anew starts services of its own.
+  if (options_.service) return false;
   if (!connectAndGreet(&why)) {
     std::fprintf(stderr, "session: lost the session \"%s\": %s\n", options_.session.c_str(), why.c_str());
     channel_.reset();
