@@ -50,6 +50,8 @@ class PrivateSession : public testing::Test {
     static int counter = 0;
     name = "test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
     setenv("SUMORA_SESSION", name.c_str(), 1);
+    // The session's program manager would be one more program in every count.
+    setenv("SUMORA_NO_PROGMAN", "1", 1);
   }
 
   void TearDown() override {

@@ -21,8 +21,8 @@ std::string runUnderScript(const std::string& folder, const std::string& script,
   std::string scriptPath = folder + "/drive.script";
   std::ofstream(scriptPath) << script;
   std::string command = "SUMORA_ROOT='" + folder + "/root' XDG_RUNTIME_DIR='" + folder +
-                        "' SUMORA_DISPLAY=script:'" + scriptPath + "' " + SUMORA_SESSION_PEER_PROGRAM + " " +
-                        commandLine;
+                        "' SUMORA_NO_PROGMAN=1 SUMORA_DISPLAY=script:'" + scriptPath + "' " +
+                        SUMORA_SESSION_PEER_PROGRAM + " " + commandLine;
   std::string output;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return output;

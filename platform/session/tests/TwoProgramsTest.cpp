@@ -69,6 +69,8 @@ class TwoPrograms : public testing::Test {
       sessionFolder() = folder_;
       setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
       setenv("SUMORA_SESSION", ("two-" + std::to_string(getpid())).c_str(), 1);
+      // Two programs and no third: the session's program manager stays off.
+      setenv("SUMORA_NO_PROGMAN", "1", 1);
     }
     platform::installFreshHeadlessDisplay();
     if (!platform::sessionlink::inSession()) {
