@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "calculator/tests/SumoraRun.h"
 #include "testing/FreshDisplay.h"
+#include "testing/SumoraRun.h"
 #include "windows.h"
 
 namespace blackbox {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "calculator/tests/SumoraRun.h"
 #include "platform/gdi/printer/tests/PrivateCupsServer.h"
+#include "testing/SumoraRun.h"
 #include "windows.h"
 
 namespace blackbox {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "calculator/tests/SumoraRun.h"
+#include "testing/SumoraRun.h"
 
 namespace blackbox {
 namespace {

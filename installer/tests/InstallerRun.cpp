@@ -7,9 +7,8 @@
 namespace installertest {
 
 void InstallerRun::SetUp() {
-  SumoraRun::SetUp();
   writeFile("drives", "A=" + root + "/floppy\n");
-  setenv("SUMORA_TEST_PROGRAM", (root + "/floppy/INSTALL.EXE").c_str(), 1);
+  program = root + "/floppy/INSTALL.EXE";
   // A test that lets the session's program manager run finds its menu in the root, never in the
   // real home's.
   setenv("XDG_DATA_HOME", (root + "/xdg-data").c_str(), 1);
@@ -24,9 +23,8 @@ void InstallerRun::writeDiskette(const std::vector<std::pair<std::string, std::s
 }
 
 std::vector<blackbox::Screen> InstallerRun::runInstaller(const std::string& script,
-                                                         const std::string& program) {
-  const std::string path = program.empty() ? root + "/floppy/INSTALL.EXE" : program;
-  setenv("SUMORA_TEST_PROGRAM", path.c_str(), 1);
+                                                         const std::string& other) {
+  program = other.empty() ? root + "/floppy/INSTALL.EXE" : other;
   return run(script);
 }
 

@@ -1,12 +1,12 @@
 // Runs the installer (and the calculator it installed) as processes under the script display on a
-// fresh root, through the black-box harness: a small distribution folder mapped as A:, the
+// fresh root, through the calculator's whole-program fixture: a small distribution folder mapped as A:, the
 // installer's own program file in it, and helpers for the script lines that fill its fields.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "calculator/tests/SumoraRun.h"
+#include "testing/SumoraRun.h"
 
 namespace installertest {
 
@@ -16,9 +16,8 @@ class InstallerRun : public blackbox::SumoraRun {
 
   // Lays out <root>/floppy (drive A:) with INSTALL.EXE and the given files (relative name, bytes).
   void writeDiskette(const std::vector<std::pair<std::string, std::string>>& files);
-  // Runs INSTALL.EXE from A:, or the program at the given Linux path. The harness starts the
-  // program that SUMORA_TEST_PROGRAM names.
-  std::vector<blackbox::Screen> runInstaller(const std::string& script, const std::string& program = "");
+  // Runs INSTALL.EXE from A:, or the other program at the given Linux path.
+  std::vector<blackbox::Screen> runInstaller(const std::string& script, const std::string& other = "");
   // Every message box the run showed, in order.
   std::vector<blackbox::Box> boxesOf(const std::vector<blackbox::Screen>& screens) const;
 

@@ -1,15 +1,8 @@
 #include "platform/display/x11/tests/DesktopProgram.h"
 
 #include <X11/Xutil.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace platform::x11::testing {
@@ -24,11 +17,6 @@ int ignoreProtocolError(::Display*, XErrorEvent*) {
   return 0;
 }
 
-void removeTree(const std::string& path) {
-  std::string command = "rm -rf '" + path + "'";
-  [[maybe_unused]] int ignored = std::system(command.c_str());
-}
-
 std::string trimmed(const std::string& text) {
   size_t first = text.find_first_not_of(' ');
   size_t last = text.find_last_not_of(' ');
@@ -38,10 +26,7 @@ std::string trimmed(const std::string& text) {
 }  // namespace
 
 DesktopProgram::DesktopProgram(const XvfbServer& server, std::string program)
-    : server_(server), program_(std::move(program)) {
-  char folder[] = "/tmp/sumora-x11-XXXXXX";
-  if (mkdtemp(folder)) root_ = folder;
-  dumpPath_ = root_ + "/dump.json";
+    : server_(server), run_(std::move(program)) {
   XSetErrorHandler(ignoreProtocolError);
   // A loaded machine can refuse a connection for a moment even after the server said it is
   // ready; ask again rather than fail the test on it.
@@ -51,85 +36,24 @@ DesktopProgram::DesktopProgram(const XvfbServer& server, std::string program)
 }
 
 DesktopProgram::~DesktopProgram() {
-  if (pid_ > 0) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
   if (probe_) XCloseDisplay(probe_);
-  if (!root_.empty()) removeTree(root_);
 }
 
 void DesktopProgram::writeRootFile(const std::string& relativePath, const std::string& content) {
-  std::string path = root_ + "/root/" + relativePath;
-  for (size_t slash = path.find('/', root_.size() + 1); slash != std::string::npos;
-       slash = path.find('/', slash + 1)) {
-    mkdir(path.substr(0, slash).c_str(), 0755);
-  }
-  std::ofstream(path, std::ios::binary) << content;
+  run_.root().writeFile(relativePath, content);
 }
 
 bool DesktopProgram::rootFileExists(const std::string& relativePath) const {
-  struct stat info {};
-  return stat((root_ + "/root/" + relativePath).c_str(), &info) == 0;
+  return run_.root().exists(relativePath);
 }
 
 bool DesktopProgram::start() {
-  static int started = 0;
-  return startInSession("x11-test-" + std::to_string(getpid()) + "-" + std::to_string(++started));
+  return startInSession("");
 }
 
 bool DesktopProgram::startInSession(const std::string& session, const std::vector<std::string>& arguments) {
   // Every question the tests ask of the server goes through the probe connection.
-  if (!probe_) return false;
-  std::vector<std::string> command{program_};
-  command.insert(command.end(), arguments.begin(), arguments.end());
-  pid_ = server_.spawn(command, {{"SUMORA_DISPLAY", "x11"},
-                                 {"SUMORA_ROOT", root_ + "/root"},
-                                 {"SUMORA_DUMP", dumpPath_},
-                                 {"SUMORA_SESSION", session}});
-  return pid_ > 0;
-}
-
-Json DesktopProgram::dump() {
-  unlink(dumpPath_.c_str());
-  if (pid_ <= 0 || kill(pid_, SIGUSR1) != 0) return Json{};
-  auto deadline = Clock::now() + kPatience;
-  while (Clock::now() < deadline) {
-    // The file appears whole (it is renamed into place) or not at all.
-    std::ifstream file(dumpPath_, std::ios::binary);
-    if (file) {
-      std::stringstream content;
-      content << file.rdbuf();
-      std::string error;
-      return Json::parse(content.str(), &error);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return Json{};
-}
-
-Json DesktopProgram::dumpUntil(const std::function<bool(const Json&)>& condition) {
-  auto deadline = Clock::now() + kPatience;
-  Json last;
-  while (Clock::now() < deadline) {
-    last = dump();
-    if (last.kind == Json::Kind::Object && condition(last)) return last;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return last;
-}
-
-int DesktopProgram::waitForExit() {
-  auto deadline = Clock::now() + kPatience;
-  while (pid_ > 0 && Clock::now() < deadline) {
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
-      pid_ = -1;
-      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return -1;
+  return probe_ && run_.start(server_.displayName(), session, arguments);
 }
 
 namespace {
@@ -178,7 +102,7 @@ namespace {
       // A window the program has just mapped may not be painted yet. The program answers a
       // dump only after it has read what the server sent before the request (the map among
       // it) and emptied its queue, paints included.
-      if (pid_ > 0) dump();
+      if (pid() > 0) dump();
       return w;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

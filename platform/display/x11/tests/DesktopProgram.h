@@ -1,6 +1,6 @@
 // One whole program running on a private Xvfb with the X display, as a user would run it: the
-// test types and clicks through xdotool, finds what to click by looking at the screen, and
-// reads what the windows show from the program's SUMORA_DUMP.
+// program runner of the test support starts it and reads its dumps; the test types and clicks
+// through xdotool and finds what to click by looking at the screen.
 #pragma once
 
 // GoogleTest before Xlib: Xlib's None and Bool macros would rewrite GoogleTest's names.
@@ -15,6 +15,7 @@
 
 #include "platform/display/x11/tests/XvfbServer.h"
 #include "testing/DumpJson.h"
+#include "testing/ProgramRun.h"
 
 namespace platform::x11::testing {
 
@@ -38,15 +39,15 @@ class DesktopProgram {
   bool start();
   // Starts it in the named session (programs that are to meet) with its command line.
   bool startInSession(const std::string& session, const std::vector<std::string>& arguments = {});
-  pid_t pid() const { return pid_; }
+  pid_t pid() const { return run_.pid(); }
 
   // The windows' dump as the program writes it on SIGUSR1; null when none came.
-  Json dump();
+  Json dump() { return run_.dump(); }
   // Dumps until the condition holds (a program needs a moment for what the server sent it);
   // the last dump either way. The limit only keeps a broken case from hanging.
-  Json dumpUntil(const std::function<bool(const Json&)>& condition);
+  Json dumpUntil(const std::function<bool(const Json&)>& condition) { return run_.dumpUntil(condition); }
   // Waits for the program to end; its exit status, or -1 when it did not end.
-  int waitForExit();
+  int waitForExit() { return run_.waitForExit(); }
 
   // The viewable X window with this title (override-redirect menus have none: "" finds the
   // most recently mapped unnamed window); 0 until there is one.
@@ -80,10 +81,7 @@ class DesktopProgram {
 
  private:
   const XvfbServer& server_;
-  std::string program_;
-  std::string root_;
-  std::string dumpPath_;
-  pid_t pid_ = -1;
+  ProgramRun run_;
   ::Display* probe_ = nullptr;
 };
 

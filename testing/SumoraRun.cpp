@@ -1,27 +1,11 @@
-#include "calculator/tests/SumoraRun.h"
+#include "testing/SumoraRun.h"
 
-#include <fcntl.h>
-#include <ftw.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <atomic>
-#include <cctype>
-#include <cerrno>
-#include <climits>
-#include <cstring>
-#include <fstream>
-#include <sstream>
+#include <ostream>
 
 #include "testing/FreshDisplay.h"
 #include "windows.h"
-
-extern char** environ;
 
 namespace blackbox {
 
@@ -97,8 +81,6 @@ Screen screenOf(const Json& dump) {
   return screen;
 }
 
-std::atomic<int> runNumber{0};
-
 }  // namespace
 
 void PrintTo(const Box& box, std::ostream* out) {
@@ -139,83 +121,16 @@ const Json* Screen::control(const Json& window, int id) {
   return nullptr;
 }
 
-void SumoraRun::SetUp() {
-  char pattern[] = "/tmp/sumora-blackbox-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  char resolved[PATH_MAX];
-  ASSERT_NE(realpath(pattern, resolved), nullptr);
-  root = resolved;
-}
-
-void SumoraRun::TearDown() {
-  nftw(
-      root.c_str(), [](const char* path, const struct stat*, int, FTW*) { return remove(path); }, 16,
-      FTW_DEPTH | FTW_PHYS);
+SumoraRun::SumoraRun() {
+  if (const char* named = getenv("SUMORA_TEST_PROGRAM")) program = named;
+  environment = {"SUMORA_NO_PROGMAN=1"};
 }
 
 std::vector<Screen> SumoraRun::run(const std::string& script) {
-  const std::string scriptFile = root + "/script.txt";
-  std::ofstream(scriptFile, std::ios::binary) << script;
-  const std::string errFile = root + "/err.txt";
-  std::vector<std::string> variables;
-  for (char** entry = environ; *entry; ++entry) {
-    std::string line = *entry;
-    // The leak checker's settings (scripts/test.sh) pass on with the rest.
-    if (line.rfind("SUMORA_", 0) != 0 && line.rfind("DISPLAY=", 0) != 0) variables.push_back(line);
-  }
-  variables.push_back("SUMORA_ROOT=" + root);
-  variables.push_back("SUMORA_DISPLAY=script:" + scriptFile);
-  variables.push_back("SUMORA_SESSION=blackbox-" + std::to_string(getpid()) + "-" +
-                      std::to_string(++runNumber));
-  variables.insert(variables.end(), environment.begin(), environment.end());
-  std::vector<char*> envp;
-  for (std::string& line : variables) envp.push_back(line.data());
-  envp.push_back(nullptr);
-
-  // The dumps come through a pipe, so that a file-size limit given to the program binds only
-  // the files it writes itself.
-  int dumps[2];
-  if (pipe2(dumps, O_CLOEXEC) != 0) return {};
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_adddup2(&files, dumps[1], 1);
-  posix_spawn_file_actions_addopen(&files, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::string program = SUMORA_PROGRAM;
-  char* argv[] = {program.data(), nullptr};
-  pid_t child = 0;
-  exitCode = -1;
-  // The child takes the limit with it when it is made; this process writes nothing meanwhile.
-  rlimit unlimited{};
-  getrlimit(RLIMIT_FSIZE, &unlimited);
-  rlimit limited = unlimited;
-  limited.rlim_cur = std::min(fileSizeLimit, unlimited.rlim_max);
-  setrlimit(RLIMIT_FSIZE, &limited);
-  const int spawned = posix_spawn(&child, program.c_str(), &files, nullptr, argv, envp.data());
-  setrlimit(RLIMIT_FSIZE, &unlimited);
-  posix_spawn_file_actions_destroy(&files);
-  close(dumps[1]);
-  std::string output;
-  char chunk[65536];
-  for (ssize_t got; (got = read(dumps[0], chunk, sizeof chunk)) != 0;) {
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) break;
-    output.append(chunk, static_cast<size_t>(got));
-  }
-  close(dumps[0]);
   std::vector<Screen> screens;
-  if (spawned != 0) return screens;
-  int status = 0;
-  waitpid(child, &status, 0);
-  exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-
-  std::istringstream out(output);
-  for (std::string line; std::getline(out, line);) {
-    if (line.empty() || line[0] != '{') continue;
-    std::string error;
-    Json dump = Json::parse(line, &error);
-    if (dump.kind == Json::Kind::Object) screens.push_back(screenOf(dump));
-  }
-  errors = readFile("err.txt");
+  for (const Json& dump : runner.runScript(script)) screens.push_back(screenOf(dump));
+  exitCode = runner.exitCode();
+  errors = runner.errors();
   return screens;
 }
 
@@ -229,27 +144,15 @@ std::vector<Screen> SumoraRun::runExpecting(const std::string& script, size_t du
 }
 
 void SumoraRun::writeFile(const std::string& relative, const std::string& bytes) {
-  std::string path = root;
-  std::stringstream parts(relative);
-  std::vector<std::string> names;
-  for (std::string name; std::getline(parts, name, '/');) names.push_back(name);
-  for (size_t i = 0; i + 1 < names.size(); ++i) {
-    path += "/" + names[i];
-    mkdir(path.c_str(), 0700);
-  }
-  std::ofstream(root + "/" + relative, std::ios::binary) << bytes;
+  runner.root().writeFile(relative, bytes);
 }
 
 std::string SumoraRun::readFile(const std::string& relative) const {
-  std::ifstream in(root + "/" + relative, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  return runner.root().readFile(relative);
 }
 
 bool SumoraRun::exists(const std::string& relative) const {
-  struct stat info;
-  return stat((root + "/" + relative).c_str(), &info) == 0;
+  return runner.root().exists(relative);
 }
 
 namespace {

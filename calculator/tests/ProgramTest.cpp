@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "calculator/tests/SumoraRun.h"
 #include "testing/PngPicture.h"
+#include "testing/SumoraRun.h"
 #include "windows.h"
 
 namespace {

@@ -1,6 +1,7 @@
-// Runs the built sumora program as its own process under the script display on a fresh root and
-// reads back what its windows showed: the entry line, the tape as drawn, menu marks, message
-// boxes and beeps. Knows nothing of the program's insides; it only reads the display's dumps.
+// The fixture of the whole-program tests of the calculator and of the programs that start it: runs
+// a built program through the program runner under the script display on a fresh root and reads
+// back what the calculator's windows showed: the entry line, the tape as drawn, menu marks,
+// message boxes and beeps. Knows nothing of the program's insides; it only reads the display's dumps.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "testing/DumpJson.h"
+#include "testing/ProgramRun.h"
 #include "windows.h"
 
 namespace blackbox {
@@ -58,10 +60,9 @@ struct Screen {
 
 class SumoraRun : public testing::Test {
  protected:
-  void SetUp() override;
-  void TearDown() override;
+  SumoraRun();
 
-  // Runs sumora to the script's end; one Screen per `dump`. The exit status and the program's
+  // Runs the program to the script's end; one Screen per `dump`. The exit status and the program's
   // standard error are kept in exitCode and errors.
   std::vector<Screen> run(const std::string& script);
   // Runs and expects a clean exit with exactly `dumps` dumps.
@@ -72,12 +73,16 @@ class SumoraRun : public testing::Test {
   std::string readFile(const std::string& relative) const;
   bool exists(const std::string& relative) const;
 
-  std::string root;
+  ProgramRun runner;
+  // The program run: the one SUMORA_TEST_PROGRAM names (the test program's main sets it from
+  // its build) unless the fixture says otherwise.
+  std::string& program = runner.program;
+  const std::string& root = runner.root().path();
   // Further variables for the program ("NAME=value"); its SUMORA_ ones come only from here. The
   // session's program manager starts only for a test that clears this.
-  std::vector<std::string> environment{"SUMORA_NO_PROGMAN=1"};
+  std::vector<std::string>& environment = runner.environment;
   // The largest file the program may write (RLIMIT_FSIZE), as a full disk would have it.
-  rlim_t fileSizeLimit = RLIM_INFINITY;
+  rlim_t& fileSizeLimit = runner.fileSizeLimit;
   int exitCode = -1;
   std::string errors;
 };
