@@ -19,6 +19,7 @@
 #include "platform/progman/ProgramManager.h"
 #include "platform/user/WindowSystem.h"
 #include "testing/FreshDisplay.h"
+#include "testing/FreshRoot.h"
 
 namespace {
 
@@ -43,9 +44,7 @@ LRESULT CALLBACK serverProcedure(HWND window, UINT message, WPARAM wParam, LPARA
 class DdeClientTest : public testing::Test {
  protected:
   void SetUp() override {
-    home = std::filesystem::temp_directory_path() /
-           ("sumora-ddeclient-" + std::to_string(getpid()) + "-" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
+    home = fresh.path();
     std::filesystem::create_directories(home / "root/drive_c/Sumora");
     setenv("SUMORA_ROOT", (home / "root").c_str(), 1);
     setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
@@ -67,8 +66,6 @@ class DdeClientTest : public testing::Test {
     serverAnswer = nullptr;
     manager.reset();
     platform::resetWindowSystem();
-    std::error_code ignored;
-    std::filesystem::remove_all(home, ignored);
   }
 
   void startProgramManager() {
@@ -90,6 +87,8 @@ class DdeClientTest : public testing::Test {
     return server;
   }
 
+  // The test's folder: its root below it, and the desktop's data and settings beside that.
+  FreshRoot fresh;
   std::filesystem::path home;
   HWND owner = 0;
   std::optional<ProgramManager> manager;

@@ -1,23 +1,16 @@
 #include "installer/setup/StartupLine.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
+
+#include "testing/FreshRoot.h"
 
 namespace {
 
 class StartupLineTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/sumora-startup-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    setenv("SUMORA_ROOT", root_.c_str(), 1);
-  }
-  void TearDown() override { std::filesystem::remove_all(root_); }
-
   static void setLine(const char* key, const char* line) { WriteProfileString("windows", key, line); }
   static std::string line(const char* key) {
     char buffer[512];
@@ -25,7 +18,7 @@ class StartupLineTest : public testing::Test {
     return buffer;
   }
 
-  std::string root_;
+  FreshRoot root_;
 };
 
 enum class Change { Add, Remove };
@@ -67,7 +60,7 @@ TEST_F(StartupLineTest, AddsAndRemovesEntries) {
 
 TEST_F(StartupLineTest, RemovingAPathThatIsNotThereWritesNothing) {
   setLine("load", "a.exe");
-  std::filesystem::path winIni = std::filesystem::path(root_) / "drive_c/WINDOWS/win.ini";
+  std::filesystem::path winIni = std::filesystem::path(root_.path()) / "drive_c/WINDOWS/win.ini";
   auto before = std::filesystem::last_write_time(winIni);
   removeFromStartupLine("C:\\SUMORA\\sumora.exe", 1);
   EXPECT_EQ(line("load"), "a.exe");

@@ -20,6 +20,7 @@
 
 #include "platform/user/WindowSystem.h"
 #include "testing/FreshDisplay.h"
+#include "testing/FreshRoot.h"
 
 extern char** environ;
 
@@ -56,18 +57,13 @@ inline RunResult runProgram(const std::vector<std::string>& arguments, char** en
 }
 
 inline std::string readLinuxFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  return FreshRoot::readLinuxFile(path);
 }
 
 class MenuHome : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/sumora-progman-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    base = pattern;
+    base = home.path();
     root = base + "/my root $HOME `x` \"q\" 100% a\\b";
     std::filesystem::create_directories(root + "/drive_c/Tools");
     setenv("SUMORA_ROOT", root.c_str(), 1);
@@ -84,13 +80,10 @@ class MenuHome : public ::testing::Test {
 
   void TearDown() override {
     resetWindowSystem();
-    unsetenv("SUMORA_ROOT");
     unsetenv("XDG_DATA_HOME");
     unsetenv("XDG_CONFIG_HOME");
     unsetenv("SUMORA_SESSION");
     setenv("HOME", savedHome.c_str(), 1);
-    std::error_code ignored;
-    std::filesystem::remove_all(base, ignored);
   }
 
   static void writeProgram(const std::string& path) {
@@ -123,6 +116,8 @@ class MenuHome : public ::testing::Test {
     return readLinuxFile(written);
   }
 
+  // Everything of the test lies in this folder, the root below it; it goes when the test ends.
+  FreshRoot home;
   std::string base;
   std::string root;
   std::string savedHome;

@@ -3,12 +3,10 @@
 // started with the platform's service flag, as any program would start it.
 #pragma once
 
-#include <ftw.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "platform/session/SessionClient.h"
+#include "testing/FreshRoot.h"
 
 namespace platform::session {
 
@@ -43,9 +42,8 @@ class RecordingEvents : public SessionEvents {
 class PrivateSession : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/sumora-session-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    runtime = pattern;
+    // The fresh root's folder is private to this user (0700), as a runtime directory must be.
+    runtime = folder.path();
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     static int counter = 0;
     name = "test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
@@ -58,9 +56,6 @@ class PrivateSession : public testing::Test {
     clients.clear();
     // The server ends a little after its last program; the test does not wait for it.
     if (serverProcess > 0) kill(serverProcess, SIGTERM);
-    nftw(
-        runtime.c_str(), [](const char* path, const struct stat*, int, FTW*) { return remove(path); }, 16,
-        FTW_DEPTH | FTW_PHYS);
     unsetenv("XDG_RUNTIME_DIR");
     unsetenv("SUMORA_SESSION");
   }
@@ -85,6 +80,7 @@ class PrivateSession : public testing::Test {
 
   std::string socketPath() const { return runtime + "/sumora/" + name + ".socket"; }
 
+  FreshRoot folder;
   std::string runtime;
   std::string name;
   pid_t serverProcess = 0;
