@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/kernel/DosFiles.h"
+
 #include "platform/kernel/AtomicFile.h"
 #include "platform/kernel/DosPath.h"
 #include "windows.h"
@@ -46,8 +48,7 @@ bool openFlags(const char* mode, int* flags) {
       *flags = update ? O_RDWR : O_RDONLY;
       return true;
     case 'w':
-      // Truncated only once it is known to be a regular file.
-      *flags = (update ? O_RDWR : O_WRONLY) | O_CREAT;
+      *flags = (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
       return true;
     case 'a':
       *flags = (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
@@ -60,6 +61,29 @@ bool openFlags(const char* mode, int* flags) {
 
 }  // namespace
 
+namespace platform {
+
+int openRegularFile(const std::string& linuxPath, int flags) {
+  // Without blocking, so that a FIFO or a device under the name cannot hold the program.
+  const int fd = open(linuxPath.c_str(), (flags & ~O_TRUNC) | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  struct stat info;
+  int refusal = fstat(fd, &info) != 0   ? errno
+                : S_ISREG(info.st_mode) ? 0
+                : S_ISDIR(info.st_mode) ? EISDIR
+                                        : EINVAL;
+  if (!refusal && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) refusal = errno;
+  if (!refusal && (flags & O_TRUNC) && ftruncate(fd, 0) != 0) refusal = errno;
+  if (refusal) {
+    close(fd);
+    errno = refusal;
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace platform
+
 FILE* DosOpen(LPCSTR dosName, LPCSTR mode) {
   platform::ResolvedName resolved;
   if (!mode || !resolve(dosName, &resolved)) {
@@ -68,27 +92,8 @@ FILE* DosOpen(LPCSTR dosName, LPCSTR mode) {
   }
   int flags = 0;
   if (!openFlags(mode, &flags)) return nullptr;
-  // Without blocking, so that a FIFO or a device under the name cannot hold the program: only a
-  // regular file is opened.
-  const int fd = open(resolved.linuxPath.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  const int fd = platform::openRegularFile(resolved.linuxPath, flags);
   if (fd < 0) return nullptr;
-  struct stat info;
-  const int refusal = fstat(fd, &info) != 0   ? errno
-                      : S_ISREG(info.st_mode) ? 0
-                      : S_ISDIR(info.st_mode) ? EISDIR
-                                              : EINVAL;
-  if (refusal) {
-    close(fd);
-    errno = refusal;
-    return nullptr;
-  }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  if (mode[0] == 'w' && ftruncate(fd, 0) != 0) {
-    const int failure = errno;
-    close(fd);
-    errno = failure;
-    return nullptr;
-  }
   FILE* file = fdopen(fd, mode);
   if (!file) {
     const int failure = errno;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/kernel/DosFiles.h"
 #include "platform/kernel/DosPath.h"
 #include "windows.h"
 
@@ -110,7 +111,7 @@ HFILE OpenFile(LPCSTR fileName, OFSTRUCT* info, UINT style) {
     }
     return 1;
   }
-  int flags = O_CLOEXEC;
+  int flags = 0;
   if (style & OF_READWRITE)
     flags |= O_RDWR;
   else if (style & OF_WRITE)
@@ -121,7 +122,7 @@ HFILE OpenFile(LPCSTR fileName, OFSTRUCT* info, UINT style) {
     flags |= O_CREAT | O_TRUNC;
     if ((flags & O_ACCMODE) == O_RDONLY) flags = (flags & ~O_ACCMODE) | O_RDWR;
   }
-  int fd = open(path, flags, 0666);
+  const int fd = platform::openRegularFile(resolved.linuxPath, flags);
   if (fd < 0) {
     info->nErrCode = dosError(errno, resolved.linuxPath);
     return HFILE_ERROR;

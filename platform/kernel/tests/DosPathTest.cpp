@@ -204,6 +204,14 @@ TEST_F(DosNamespace, OpensOnlyRegularFilesAndNeverWaitsOnAFifo) {
     EXPECT_NE(errno, 0) << mode;
     EXPECT_EQ(DosOpen("C:\\Sumora", mode), nullptr) << mode;
   }
+  // OpenFile refuses them the same way, with "access denied".
+  for (UINT style : {OF_READ, OF_WRITE, OF_READWRITE, OF_CREATE | OF_WRITE}) {
+    for (const char* name : {"C:\\Sumora\\PIPE.SR", "C:\\Sumora"}) {
+      OFSTRUCT info;
+      EXPECT_EQ(OpenFile(name, &info, style), HFILE_ERROR) << name << " " << style;
+      EXPECT_EQ(info.nErrCode, 5) << name << " " << style;
+    }
+  }
   struct stat info {};
   ASSERT_EQ(lstat(at("drive_c/Sumora/pipe.sr").c_str(), &info), 0);
   EXPECT_TRUE(S_ISFIFO(info.st_mode));
