@@ -44,6 +44,6 @@ echo "== fuzz targets"
 # clang with libFuzzer and the sanitizers; each target runs a bounded number of inputs from its
 # seeds (scripts/fuzz.sh runs them for long).
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DSUMORA_FUZZ=ON >/dev/null
+  -DSUMORA_FUZZ=ON -DSUMORA_WERROR=ON >/dev/null
 cmake --build "$root/build/fuzz" -j "$jobs" --target sumora_fuzzers
 ctest --test-dir "$root/build/fuzz" --output-on-failure -j "$jobs" -L fuzz --timeout 300

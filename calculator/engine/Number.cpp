@@ -417,10 +417,15 @@ int16_t Number::write(std::FILE* file) const {
   return std::fwrite(record, 1, sizeof record, file) == sizeof record ? 1 : 0;
 }
 
+namespace {
+// Files up to this version hold only the value of each number.
+constexpr double LAST_VALUE_ONLY_VERSION = 2.01;
+}  // namespace
+
 int16_t Number::read(std::FILE* file, float version) {
   if (!file) return 0;
   unsigned char record[12];
-  if (static_cast<double>(version) > 2.01) {
+  if (static_cast<double>(version) > LAST_VALUE_ONLY_VERSION) {
     if (std::fread(record, 1, sizeof record, file) != sizeof record) return 0;
     const int16_t classRead = getLittle16(record);
     const int16_t unitRead = getLittle16(record + 2);

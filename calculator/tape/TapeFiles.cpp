@@ -13,8 +13,6 @@
 namespace {
 
 constexpr char signature[7] = {'S', 'u', 'm', 'o', 'r', 'a', '\0'};
-// Files up to this version hold only the value of each number.
-constexpr double lastValueOnlyVersion = 2.01;
 
 class WaitCursor {
  public:

@@ -136,7 +136,8 @@ std::string expandTabs(const std::string& text, int tabWidth, const FontFace& fa
   for (char c : text) {
     if (c == '\t') {
       double next = (std::floor(x / tabWidth) + 1) * tabWidth;
-      double space = face.advance[' '] > 0 ? face.advance[' '] : 1;
+      const double blank = face.advance[static_cast<unsigned char>(' ')];
+      double space = blank > 0 ? blank : 1;
       while (x + space <= next + 0.01) {
         out += ' ';
         x += space;
