@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need from Debian's packages, and nothing when all of it
-# is there already. Runs as root, or through sudo for a user.
+# Installs what the build and the tests need from Debian's packages, with the further packages
+# named as arguments (bench/setup.sh names its own), and nothing when all of it is there already.
+# Runs as root, or through sudo for a user.
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,7 @@ packages=(
   xvfb xdotool x11-apps x11-utils poppler-utils openbox
   desktop-file-utils libglib2.0-bin python3-gi gir1.2-gmenu-3.0
   cups-daemon cups-core-drivers
+  "$@"
 )
 
 missing=()

@@ -1,13 +1,11 @@
-#include <array>
 #include <cstdint>
 
 #include "calculator/resources/CalculatorResources.h"
+#include "framework/IconPixels.h"
 
 namespace resources {
 
 namespace {
-
-constexpr int SIZE = 32;
 
 // Opaque colours only, so premultiplying changes nothing; the background stays transparent.
 constexpr uint32_t OUTLINE = 0xFF202020;
@@ -21,43 +19,33 @@ constexpr uint32_t DIGITS = 0xFF78DC8C;
 constexpr uint32_t KEY_FACE = 0xFFF0F0F0;
 constexpr uint32_t TOTAL_KEY = 0xFFD23C3C;
 
-using Pixels = std::array<uint32_t, SIZE * SIZE>;
-
-void fill(Pixels& p, int left, int top, int right, int bottom, uint32_t colour) {
-  for (int y = top; y < bottom; ++y)
-    for (int x = left; x < right; ++x) p[y * SIZE + x] = colour;
-}
-
-void frame(Pixels& p, int left, int top, int right, int bottom, uint32_t colour) {
-  fill(p, left, top, right, top + 1, colour);
-  fill(p, left, bottom - 1, right, bottom, colour);
-  fill(p, left, top, left + 1, bottom, colour);
-  fill(p, right - 1, top, right, bottom, colour);
-}
-
 // A small adding machine seen from the front, its paper tape rising out of the top with a
 // few printed amounts and a red total.
-Pixels drawIcon() {
-  Pixels p{};
-  fill(p, 10, 0, 22, 12, PAPER);
-  frame(p, 10, 0, 22, 12, OUTLINE);
-  for (int row = 2; row <= 6; row += 2) fill(p, 14, row, 20, row + 1, PRINT);
-  fill(p, 12, 8, 20, 9, TOTAL_PRINT);
+IconPixels drawIcon() {
+  IconPixels p;
+  p.fill(10, 0, 22, 12, PAPER);
+  p.frame(10, 0, 22, 12, OUTLINE);
+  for (int row = 2; row <= 6; row += 2) p.fill(14, row, 20, row + 1, PRINT);
+  p.fill(12, 8, 20, 9, TOTAL_PRINT);
 
-  fill(p, 2, 11, 30, 31, BODY);
-  fill(p, 3, 12, 29, 14, BODY_LIGHT);
-  frame(p, 2, 11, 30, 31, OUTLINE);
-  p[11 * SIZE + 2] = p[11 * SIZE + 29] = p[30 * SIZE + 2] = p[30 * SIZE + 29] = 0;
+  p.fill(2, 11, 30, 31, BODY);
+  p.fill(3, 12, 29, 14, BODY_LIGHT);
+  p.frame(2, 11, 30, 31, OUTLINE);
+  // Rounded corners.
+  p.set(2, 11, 0);
+  p.set(29, 11, 0);
+  p.set(2, 30, 0);
+  p.set(29, 30, 0);
 
-  fill(p, 5, 14, 27, 19, DISPLAY);
-  for (int x = 14; x < 25; x += 3) fill(p, x, 16, x + 2, 17, DIGITS);
+  p.fill(5, 14, 27, 19, DISPLAY);
+  for (int x = 14; x < 25; x += 3) p.fill(x, 16, x + 2, 17, DIGITS);
 
   for (int row = 0; row < 3; ++row) {
     for (int col = 0; col < 4; ++col) {
       int left = 5 + col * 6;
       int top = 21 + row * 3;
       uint32_t face = (col == 3 && row == 2) ? TOTAL_KEY : KEY_FACE;
-      fill(p, left, top, left + 4, top + 2, face);
+      p.fill(left, top, left + 4, top + 2, face);
     }
   }
   return p;
@@ -66,8 +54,8 @@ Pixels drawIcon() {
 }  // namespace
 
 const ICONTEMPLATE& applicationIcon() {
-  static const Pixels pixels = drawIcon();
-  static const ICONTEMPLATE icon = {SIZE, SIZE, pixels.data()};
+  static const IconPixels pixels = drawIcon();
+  static const ICONTEMPLATE icon = pixels.iconTemplate();
   return icon;
 }
 

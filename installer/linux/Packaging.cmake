@@ -19,7 +19,8 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/links/sumora ${CMAKE_CURRENT_BINARY_DI
         DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The icon of the desktop entry is the calculator's own drawing.
-add_executable(icon_export linux/IconExport.cpp ${CMAKE_SOURCE_DIR}/calculator/resources/AppIcon.cpp)
+add_executable(icon_export linux/IconExport.cpp ${CMAKE_SOURCE_DIR}/calculator/resources/AppIcon.cpp
+                           ${CMAKE_SOURCE_DIR}/framework/IconPixels.cpp)
 target_include_directories(icon_export PRIVATE ${SUMORA_MODULE_INCLUDE_ROOT}/product ${CMAKE_SOURCE_DIR}/platform/api)
 target_link_libraries(icon_export PRIVATE PkgConfig::CAIRO)
 add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/sumora.png ${CMAKE_CURRENT_BINARY_DIR}/sumora.svg
