@@ -130,70 +130,86 @@ double EntryLine::valueInCurrentUnit() {
 void EntryLine::setValue(double x, int16_t mode) {
   pointTyped_ = 0;
   colonCount_ = 0;
+  sign_ = x < 0 ? -1 : 1;
   number_.set(x);
   const std::string s = number_.format().formatText(x, mode, 0);
   if (s.find('e') != std::string::npos) {
-    // The 14 significant digits and the position of the point, as plain digits to type on.
-    const std::string scientific = formatExponent(x < 0 ? -x : x, 13);
-    std::string digits;
-    for (char c : scientific) {
-      if (c == 'e') break;
-      if (c >= '0' && c <= '9') digits += c;
-    }
-    const size_t e = scientific.find('e');
-    const int pointPosition = (e == std::string::npos ? 0 : std::atoi(scientific.c_str() + e + 1)) + 1;
-    sign_ = x < 0 ? -1 : 1;
-    length_ = 0;
-    auto put = [this](char c) {
-      if (length_ < TEXT_CAPACITY) text_[length_++] = c;
-    };
-    if (pointPosition < 1) {
-      // Digits beyond the buffer's room are dropped: only the tiniest values have them, and
-      // the display shows those from the value, not the text.
-      put('0');
-      put('.');
-      for (int i = 0; i < -pointPosition; ++i) put('0');
-      for (char c : digits) put(c);
-      pointTyped_ = 1;
-      while (length_ > 2 && text_[length_ - 1] == '0') --length_;
-    } else {
-      for (char c : digits) put(c);
-      for (int i = static_cast<int>(digits.size()); i < pointPosition; ++i) put('0');
-      // Time texts use the exponent form for much smaller values than decimals do, so the
-      // point may fall among the digits; without it the text would mean a larger value.
-      if (pointPosition < static_cast<int>(length_)) {
-        std::memmove(text_ + pointPosition + 1, text_ + pointPosition, length_ - pointPosition);
-        text_[pointPosition] = '.';
-        ++length_;
-        while (text_[length_ - 1] == '0') --length_;
-        if (text_[length_ - 1] == '.') {
-          --length_;
-        } else {
-          pointTyped_ = 1;
-        }
-      }
-    }
-    text_[length_] = 0;
+    takeScientific(x < 0 ? -x : x);
   } else {
-    sign_ = x < 0 ? -1 : 1;
-    setText(s.data(), s.size());
-    if (autoDecimal_ && shell::decimals > 0) {
-      char* point = std::strchr(text_, '.');
-      if (point) {
-        std::memmove(point, point + 1, std::strlen(point + 1) + 1);
-        --length_;
-      }
-      size_t zeros = 0;
-      while (zeros < length_ && text_[zeros] == '0') ++zeros;
-      setText(text_ + zeros, length_ - zeros);
-    }
-    for (size_t i = 0; i < length_; ++i) {
-      if (text_[i] == '.') pointTyped_ = 1;
-      if (text_[i] == ':') ++colonCount_;
-    }
+    takeFormatted(s);
   }
   number_.setTextValid(true);
   refresh();
+}
+
+void EntryLine::putChar(char c) {
+  if (length_ < TEXT_CAPACITY) text_[length_++] = c;
+}
+
+void EntryLine::takeScientific(double magnitude) {
+  // The 14 significant digits and the position of the point, as plain digits to type on.
+  const std::string scientific = formatExponent(magnitude, 13);
+  std::string digits;
+  for (char c : scientific) {
+    if (c == 'e') break;
+    if (c >= '0' && c <= '9') digits += c;
+  }
+  const size_t e = scientific.find('e');
+  const int pointPosition = (e == std::string::npos ? 0 : std::atoi(scientific.c_str() + e + 1)) + 1;
+  length_ = 0;
+  if (pointPosition < 1) {
+    takeFraction(digits, -pointPosition);
+  } else {
+    takeDigitsWithPointAt(digits, pointPosition);
+  }
+  text_[length_] = 0;
+}
+
+void EntryLine::takeFraction(const std::string& digits, int zeros) {
+  // Digits beyond the buffer's room are dropped: only the tiniest values have them, and the
+  // display shows those from the value, not the text.
+  putChar('0');
+  putChar('.');
+  for (int i = 0; i < zeros; ++i) putChar('0');
+  for (char c : digits) putChar(c);
+  pointTyped_ = 1;
+  while (length_ > 2 && text_[length_ - 1] == '0') --length_;
+}
+
+void EntryLine::takeDigitsWithPointAt(const std::string& digits, int pointPosition) {
+  for (char c : digits) putChar(c);
+  for (int i = static_cast<int>(digits.size()); i < pointPosition; ++i) putChar('0');
+  // Time texts use the exponent form for much smaller values than decimals do, so the point may
+  // fall among the digits; without it the text would mean a larger value.
+  if (pointPosition >= static_cast<int>(length_)) return;
+  std::memmove(text_ + pointPosition + 1, text_ + pointPosition, length_ - pointPosition);
+  text_[pointPosition] = '.';
+  ++length_;
+  while (text_[length_ - 1] == '0') --length_;
+  if (text_[length_ - 1] == '.') {
+    --length_;
+  } else {
+    pointTyped_ = 1;
+  }
+}
+
+void EntryLine::takeFormatted(const std::string& formatted) {
+  setText(formatted.data(), formatted.size());
+  if (autoDecimal_ && shell::decimals > 0) {
+    // Under automatic insertion the decimals are typed digits: no point, no leading zeros.
+    char* point = std::strchr(text_, '.');
+    if (point) {
+      std::memmove(point, point + 1, std::strlen(point + 1) + 1);
+      --length_;
+    }
+    size_t zeros = 0;
+    while (zeros < length_ && text_[zeros] == '0') ++zeros;
+    setText(text_ + zeros, length_ - zeros);
+  }
+  for (size_t i = 0; i < length_; ++i) {
+    if (text_[i] == '.') pointTyped_ = 1;
+    if (text_[i] == ':') ++colonCount_;
+  }
 }
 
 const char* EntryLine::displayText() {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "calculator/engine/Number.h"
 #include "calculator/shell/Component.h"
@@ -60,6 +61,15 @@ class EntryLine : public Component {
   static constexpr size_t DISPLAY_SIZE = TEXT_CAPACITY + TEXT_CAPACITY / 3 + 4;
 
   void setText(const char* text, size_t length);
+  // setValue's ways of writing a value as the digits one would type for it. A value that
+  // formats in exponent form is written out in full from its 14 significant digits: below 1 as
+  // "0." with zeros before the digits, else with the point at pointPosition (or none when it
+  // falls after them). A formatted value is taken as it stands.
+  void putChar(char c);
+  void takeScientific(double magnitude);
+  void takeFraction(const std::string& digits, int zeros);
+  void takeDigitsWithPointAt(const std::string& digits, int pointPosition);
+  void takeFormatted(const std::string& formatted);
   // Divides by 10^decimals when automatic insertion applies to an entry without a typed point.
   double scaleForAutoDecimal(double x) const;
 

@@ -121,94 +121,124 @@ MINMAXINFO queryMinMax(Window& w) {
   return info;
 }
 
+namespace {
+
+// What one change of place did to a window, for what is drawn again and told afterwards.
+struct PositionChange {
+  RECT oldRect, oldClient, newRect, newClient;
+  bool wasVisible = false, visible = false, restacked = false;
+
+  static bool sameOrigin(const RECT& a, const RECT& b) { return a.left == b.left && a.top == b.top; }
+  static bool sameSize(const RECT& a, const RECT& b) {
+    return a.right - a.left == b.right - b.left && a.bottom - a.top == b.bottom - b.top;
+  }
+  bool moved() const { return !sameOrigin(oldRect, newRect); }
+  bool sized() const { return !sameSize(oldRect, newRect); }
+  bool clientMoved() const { return !sameOrigin(oldClient, newClient); }
+  bool clientResized() const { return !sameSize(oldClient, newClient); }
+  bool clientChanged(UINT flags) const {
+    return sized() || (flags & SWP_FRAMECHANGED) || !EqualRect(&oldClient, &newClient);
+  }
+};
+
+// The place the window is to take: the request with what it keeps filled in, within a top-level
+// window's limits, after the window's own say in WM_WINDOWPOSCHANGING. False when the window
+// went meanwhile.
+bool settlePosition(Window& w, WINDOWPOS& pos) {
+  if (pos.flags & SWP_NOMOVE) {
+    pos.x = w.rect.left;
+    pos.y = w.rect.top;
+  }
+  if (pos.flags & SWP_NOSIZE) {
+    pos.cx = w.rect.right - w.rect.left;
+    pos.cy = w.rect.bottom - w.rect.top;
+  }
+  const bool topLevel = !w.isChild();
+  if (topLevel && !(pos.flags & SWP_NOSIZE)) clampToLimits(w, pos.cx, pos.cy);
+  if (!w.alive) return false;
+  sendTo(w.handle, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+  if (!w.alive) return false;
+  if (topLevel && !(pos.flags & SWP_NOSIZE)) {
+    clampToLimits(w, pos.cx, pos.cy);
+    if (!w.alive) return false;
+  }
+  pos.cx = std::max(0, pos.cx);
+  pos.cy = std::max(0, pos.cy);
+  return true;
+}
+
+// Moves the window to its settled place in the z-order; true when a child's place among its
+// siblings changed.
+bool restack(Window& w, HWND insertAfter) {
+  Window* parent = w.isChild() ? findWindow(w.parent) : nullptr;
+  std::vector<HWND> before =
+      w.isChild() ? (parent ? parent->children : std::vector<HWND>{}) : windowSystem().topLevels;
+  placeInOrder(w, insertAfter);
+  parent = w.isChild() ? findWindow(w.parent) : nullptr;
+  return parent && parent->children != before;
+}
+
+void invalidateWithChildren(Window& w) {
+  invalidateWindow(w, nullptr, true, true);
+  for (HWND child : w.children)
+    if (Window* c = findWindow(child)) invalidateArea(w.handle, c->rect);
+}
+
+// What the change shows anew: a child's new place and the part of its parent it uncovered, a
+// top-level window's changed client; the display learns of a top-level window's new place.
+void redrawAfter(Window& w, const PositionChange& change, UINT flags) {
+  const bool clientChanged = change.clientChanged(flags);
+  if (w.isChild()) {
+    // A new place among the siblings shows other parts of them: what overlaps is drawn again.
+    if (change.restacked && change.wasVisible && change.visible && !change.moved() && !change.sized())
+      invalidateArea(w.parent, change.newRect);
+    if (change.wasVisible && (change.moved() || change.sized() || !change.visible)) {
+      Region uncovered(change.oldRect);
+      if (change.visible) uncovered.subtract(change.newRect);
+      for (const RECT& r : uncovered.rects()) invalidateArea(w.parent, r);
+    }
+    if (change.visible && (change.moved() || clientChanged || !change.wasVisible)) invalidateWithChildren(w);
+    return;
+  }
+  if (clientChanged) invalidateWithChildren(w);
+  if (change.visible && !change.wasVisible) invalidateWindow(w, nullptr, true, true);
+  notifyDisplayChanged(w);
+}
+
+}  // namespace
+
 void applyPosition(HWND handle, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
   std::shared_ptr<Window> w = holdWindow(handle);
   if (!w) return;
   if (w->minimized) flags |= SWP_NOSIZE;  // an icon keeps its size; restoring gives the rest
+  const bool topLevel = !w->isChild();
   WINDOWPOS pos{handle, insertAfter, x, y, cx, cy, flags};
-  if (flags & SWP_NOMOVE) {
-    pos.x = w->rect.left;
-    pos.y = w->rect.top;
-  }
-  if (flags & SWP_NOSIZE) {
-    pos.cx = w->rect.right - w->rect.left;
-    pos.cy = w->rect.bottom - w->rect.top;
-  }
-  bool topLevel = !w->isChild();
-  if (topLevel && !(flags & SWP_NOSIZE)) clampToLimits(*w, pos.cx, pos.cy);
-  if (!w->alive) return;
-  sendTo(handle, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
-  if (!w->alive) return;
+  if (!settlePosition(*w, pos)) return;
   flags = pos.flags;
-  if (topLevel && !(flags & SWP_NOSIZE)) {
-    clampToLimits(*w, pos.cx, pos.cy);
-    if (!w->alive) return;
-  }
-  pos.cx = std::max(0, pos.cx);
-  pos.cy = std::max(0, pos.cy);
 
-  RECT oldRect = w->rect;
-  RECT oldClient = w->client;
-  bool wasVisible = w->visibleFlag();
-  RECT newRect{pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy};
-  bool moved = newRect.left != oldRect.left || newRect.top != oldRect.top;
-  bool sized = (newRect.right - newRect.left) != (oldRect.right - oldRect.left) ||
-               (newRect.bottom - newRect.top) != (oldRect.bottom - oldRect.top);
-  RECT newClient = oldClient;
-  if (sized || (flags & SWP_FRAMECHANGED)) {
-    newClient = computeClient(*w, newRect);
+  PositionChange change{w->rect, w->client, RECT{pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy}, w->client};
+  change.wasVisible = w->visibleFlag();
+  if (change.sized() || (flags & SWP_FRAMECHANGED)) {
+    change.newClient = computeClient(*w, change.newRect);
     if (!w->alive) return;
   }
-  bool restacked = false;
-  if (!(flags & SWP_NOZORDER)) {
-    std::vector<HWND> before =
-        w->isChild() ? (findWindow(w->parent) ? findWindow(w->parent)->children : std::vector<HWND>{})
-                     : windowSystem().topLevels;
-    placeInOrder(*w, pos.hwndInsertAfter);
-    restacked = w->isChild() && findWindow(w->parent) && findWindow(w->parent)->children != before;
-  }
-  w->rect = newRect;
-  w->client = newClient;
+  if (!(flags & SWP_NOZORDER)) change.restacked = restack(*w, pos.hwndInsertAfter);
+  w->rect = change.newRect;
+  w->client = change.newClient;
   if (flags & SWP_SHOWWINDOW) w->style |= WS_VISIBLE;
   if (flags & SWP_HIDEWINDOW) w->style &= ~static_cast<DWORD>(WS_VISIBLE);
-  bool visible = w->visibleFlag();
+  change.visible = w->visibleFlag();
+  redrawAfter(*w, change, flags);
 
-  bool clientChanged = sized || (flags & SWP_FRAMECHANGED) || !EqualRect(&oldClient, &newClient);
-  if (w->isChild()) {
-    // A new place among the siblings shows other parts of them: what overlaps is drawn again.
-    if (restacked && wasVisible && visible && !moved && !sized) invalidateArea(w->parent, newRect);
-    if (wasVisible && (moved || sized || !visible)) {
-      Region uncovered(oldRect);
-      if (visible) uncovered.subtract(newRect);
-      for (const RECT& r : uncovered.rects()) invalidateArea(w->parent, r);
-    }
-    if (visible && (moved || clientChanged || !wasVisible)) {
-      invalidateWindow(*w, nullptr, true, true);
-      for (HWND child : w->children)
-        if (Window* c = findWindow(child)) invalidateArea(w->handle, c->rect);
-    }
-  } else {
-    if (clientChanged) {
-      invalidateWindow(*w, nullptr, true, true);
-      for (HWND child : w->children)
-        if (Window* c = findWindow(child)) invalidateArea(w->handle, c->rect);
-    }
-    if (visible && !wasVisible) invalidateWindow(*w, nullptr, true, true);
-    notifyDisplayChanged(*w);
-  }
-
-  if (!moved && !(newClient.left != oldClient.left || newClient.top != oldClient.top))
-    pos.flags |= clientDidNotMove;
+  if (!change.moved() && !change.clientMoved()) pos.flags |= clientDidNotMove;
   // WM_SIZE only when the client's size really changed: a redrawn menu bar (SWP_FRAMECHANGED
   // from DrawMenuBar) must not make a program lay itself out again.
-  bool clientResized = (newClient.right - newClient.left) != (oldClient.right - oldClient.left) ||
-                       (newClient.bottom - newClient.top) != (oldClient.bottom - oldClient.top);
-  if (!clientResized) pos.flags |= clientDidNotSize;
+  if (!change.clientResized()) pos.flags |= clientDidNotSize;
   sendTo(handle, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
   if (!w->alive) return;
   if (topLevel && !(flags & SWP_NOACTIVATE) && isActivatable(*w) && !(flags & SWP_HIDEWINDOW))
     windowSystem().focus.activate(handle, WA_ACTIVE);
-  if (topLevel && wasVisible && !visible && w->alive) activateAnother(handle);
+  if (topLevel && !change.visible && change.wasVisible && w->alive) activateAnother(handle);
 }
 
 // DefWindowProc's WM_WINDOWPOSCHANGED: the WM_SIZE and WM_MOVE that follow a change.
