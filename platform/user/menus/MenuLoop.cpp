@@ -1,4 +1,5 @@
-// The menu loop. Supported: opening by SC_KEYMENU (an access letter, a blank for the system
+// The menu loop: the bar, the keys, the mouse and the choice; the popups it opens are a
+// PopupStack (PopupStack.cpp). Supported: opening by SC_KEYMENU (an access letter, a blank for the system
 // menu, or 0 to highlight the first bar item) and SC_MOUSEMENU; arrows across the bar and the
 // system menu and within popups (wrapping, skipping separators; grayed items can be highlighted
 // but not chosen), access letters, Enter, Esc, Alt and F10; mouse presses, drags and releases;
@@ -12,11 +13,11 @@
 #include "platform/user/MenuBar.h"
 #include "platform/user/WindowSystem.h"
 #include "platform/user/menus/MenuPainter.h"
+#include "platform/user/menus/PopupStack.h"
 
 namespace platform::menus {
 namespace {
 
-constexpr LPCSTR kPopupClass = "SumoraMenuPopup";
 constexpr int kNoBarItem = -2;
 constexpr int kSystemBarItem = -1;  // the system menu's place left of the first bar item
 
@@ -24,19 +25,6 @@ class MenuLoop;
 MenuLoop* runningLoop = nullptr;
 HWND runningLoopWindow = 0;
 bool cancelRequested = false;
-
-LRESULT popupProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-void registerPopupClass() {
-  // Looked up each time: a reset of the window system (between tests) forgets the class.
-  WNDCLASS existing{};
-  if (GetClassInfo(0, kPopupClass, &existing)) return;
-  WNDCLASS windowClass{};
-  windowClass.style = CS_SAVEBITS;
-  windowClass.lpfnWndProc = popupProcedure;
-  windowClass.lpszClassName = kPopupClass;
-  RegisterClass(&windowClass);
-}
 
 POINT screenPointOf(const MSG& msg) {
   POINT point{static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam))};
@@ -55,9 +43,19 @@ bool isMouseMessage(UINT message) {
          (message >= WM_NCMOUSEMOVE && message <= WM_NCLBUTTONDBLCLK);
 }
 
+int letterIn(HMENU handle, char letter) {
+  const Menu* menu = findMenu(handle);
+  if (!menu || !letter) return -1;
+  char wanted = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  for (size_t i = 0; i < menu->items.size(); ++i)
+    if (!menu->items[i].separator() && menu->items[i].accessLetter() == wanted) return static_cast<int>(i);
+  return -1;
+}
+
+// One run of the loop: the bar's highlighted item, the popups open below it, and what was chosen.
 class MenuLoop {
  public:
-  explicit MenuLoop(HWND window) : window_(window), bar_(GetMenu(window)) {
+  explicit MenuLoop(HWND window) : window_(window), bar_(GetMenu(window)), popups_(window) {
     hasSystem_ = (GetWindowLong(window, GWL_STYLE) & WS_SYSMENU) != 0;
   }
 
@@ -94,14 +92,7 @@ class MenuLoop {
 
   int barHot(HMENU bar) const { return bar == bar_ && barHot_ >= 0 ? barHot_ : -1; }
 
-  const std::vector<OpenPopup>& popups() const { return popups_; }
-
-  void paint(HWND popup, HDC dc) const {
-    for (const OpenPopup& open : popups_) {
-      if (open.window != popup) continue;
-      if (const Menu* menu = findMenu(open.menu)) paintPopup(dc, *menu, open.hot);
-    }
-  }
+  const std::vector<OpenPopup>& popups() const { return popups_.open(); }
 
  private:
   HMENU systemMenu() { return hasSystem_ ? GetSystemMenu(window_, FALSE) : 0; }
@@ -109,33 +100,36 @@ class MenuLoop {
 
   bool lostActivation() const {
     HWND active = GetActiveWindow();
-    if (active == startActive_ || active == window_) return false;
-    for (const OpenPopup& open : popups_)
-      if (open.window == active) return false;
-    return true;
+    return active != startActive_ && active != window_ && !popups_.holdsWindow(active);
   }
 
   // -- the bar -------------------------------------------------------------------------------
 
   void startWithKey(char letter) {
-    if (letter == ' ' && hasSystem_) {
-      setBarHot(kSystemBarItem);
-      openBarPopup(true);
-      return;
-    }
     if (letter == 0) {
       setBarHot(barCount() > 0 ? 0 : (hasSystem_ ? kSystemBarItem : kNoBarItem));
       if (barHot_ == kNoBarItem) ended_ = true;
       return;
     }
+    if (!openByLetter(letter)) ended_ = true;
+  }
+
+  // The bar item of an access letter, or the system menu for a blank, highlighted and opened (a
+  // plain command is chosen); false, with a beep, for a letter no item has.
+  bool openByLetter(char letter) {
+    if (letter == ' ' && hasSystem_) {
+      setBarHot(kSystemBarItem);
+      openBarPopup(true);
+      return true;
+    }
     int found = letterIn(bar_, letter);
     if (found < 0) {
       MessageBeep(0);
-      ended_ = true;
-      return;
+      return false;
     }
     setBarHot(found);
     if (!openBarPopup(true)) choose(bar_, found, false);
+    return true;
   }
 
   // A click on the system box in the caption (the core sends SC_MOUSEMENU + HTSYSMENU).
@@ -163,14 +157,14 @@ class MenuLoop {
     if (item == barHot_) return;
     barHot_ = item;
     if (bar_) repaintBar(window_);
-    if (item >= 0) selected(bar_, item);
+    if (item >= 0) sendMenuSelect(window_, bar_, item);
     if (item == kSystemBarItem)
       SendMessage(window_, WM_MENUSELECT, systemMenu(), MF_POPUP | (systemMenu() << 16));
   }
 
   // Opens the popup of the highlighted bar item; false when it is a plain command.
   bool openBarPopup(bool selectFirst) {
-    closePopupsFrom(0);
+    popups_.closeFrom(0);
     HMENU popup = 0;
     bool system = barHot_ == kSystemBarItem;
     if (system) {
@@ -184,6 +178,13 @@ class MenuLoop {
     }
     if (!popup) return false;
     SendMessage(window_, WM_INITMENUPOPUP, popup, MAKELONG(system ? 0 : barHot_, system ? 1 : 0));
+    popups_.show(popup, barPopupPlace(system), RECT{}, selectFirst);
+    return true;
+  }
+
+  // Below the highlighted bar item; for a window without a bar (the system menu only), at the
+  // client's top left corner.
+  POINT barPopupPlace(bool system) const {
     RECT bar = menuBarScreenRect(window_);
     POINT at{bar.left, bar.top};
     // The program may have changed or destroyed its menu in WM_INITMENUPOPUP.
@@ -194,14 +195,10 @@ class MenuLoop {
         at.y = bar.top + layout.items[static_cast<size_t>(barHot_)].bottom;
       }
     } else if (!bar_) {
-      RECT client{};
-      GetClientRect(window_, &client);
-      POINT origin{0, 0};
-      ClientToScreen(window_, &origin);
-      at = origin;
+      at = POINT{0, 0};
+      ClientToScreen(window_, &at);
     }
-    showPopup(popup, at, RECT{}, selectFirst);
-    return true;
+    return at;
   }
 
   // As Windows 3.1 greys them for the window's state: only Restore for a normal window; a
@@ -252,81 +249,6 @@ class MenuLoop {
     if (wasOpen) openBarPopup(true);
   }
 
-  // -- popups --------------------------------------------------------------------------------
-
-  void showPopup(HMENU menu, POINT at, const RECT& parentItem, bool selectFirst) {
-    registerPopupClass();
-    const Menu* found = findMenu(menu);
-    if (!found) return;
-    PopupLayout layout = layoutPopup(*found, 0);
-    RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (screen.right > 0 && at.x + layout.width > screen.right) {
-      // Not enough room right of the parent: a submenu opens to its left, a bar popup moves in.
-      at.x = parentItem.right > parentItem.left ? parentItem.left - layout.width + kPopupShadow
-                                                : screen.right - layout.width;
-    }
-    if (screen.bottom > 0 && at.y + layout.height > screen.bottom) at.y = screen.bottom - layout.height;
-    at.x = std::max(at.x, 0);
-    at.y = std::max(at.y, 0);
-    HWND popup = CreateWindow(kPopupClass, "", WS_POPUP, at.x, at.y, layout.width, layout.height, window_, 0,
-                              0, nullptr);
-    OpenPopup open;
-    open.menu = menu;
-    open.window = popup;
-    open.screen = RECT{at.x, at.y, at.x + layout.width, at.y + layout.height};
-    popups_.push_back(open);
-    if (selectFirst) setPopupHot(popups_.size() - 1, nextSelectable(*found, -1, 1));
-    if (popup) {
-      ShowWindow(popup, SW_SHOWNOACTIVATE);
-      UpdateWindow(popup);
-    }
-  }
-
-  void closePopupsFrom(size_t level) {
-    while (popups_.size() > level) {
-      HWND popup = popups_.back().window;
-      popups_.pop_back();
-      if (popup) DestroyWindow(popup);
-    }
-  }
-
-  static int nextSelectable(const Menu& menu, int from, int direction) {
-    int count = static_cast<int>(menu.items.size());
-    for (int step = 1; step <= count; ++step) {
-      int index = ((from + direction * step) % count + count) % count;
-      if (from < 0 && direction > 0) index = step - 1;
-      if (!menu.items[static_cast<size_t>(index)].separator()) return index;
-    }
-    return -1;
-  }
-
-  void setPopupHot(size_t level, int item) {
-    OpenPopup& open = popups_[level];
-    if (open.hot == item) return;
-    open.hot = item;
-    if (open.window) {
-      InvalidateRect(open.window, nullptr, FALSE);
-      UpdateWindow(open.window);
-    }
-    if (item >= 0) selected(open.menu, item);
-  }
-
-  void openSubmenu(size_t level, bool selectFirst) {
-    closePopupsFrom(level + 1);
-    OpenPopup& open = popups_[level];
-    const Menu* menu = findMenu(open.menu);
-    if (!menu || open.hot < 0) return;
-    const MenuItem& item = menu->items[static_cast<size_t>(open.hot)];
-    if (!item.popup || item.grayed()) return;
-    SendMessage(window_, WM_INITMENUPOPUP, item.popup, MAKELONG(open.hot, 0));
-    PopupLayout layout = layoutPopup(*menu, 0);
-    RECT itemRect = layout.items[static_cast<size_t>(open.hot)];
-    OffsetRect(&itemRect, open.screen.left, open.screen.top);
-    POINT at{itemRect.right - 2, itemRect.top - 1};
-    RECT parent = open.screen;
-    showPopup(item.popup, at, parent, selectFirst);
-  }
-
   // -- choosing --------------------------------------------------------------------------------
 
   void choose(HMENU menu, int position, bool system) {
@@ -343,35 +265,14 @@ class MenuLoop {
   bool inSystemMenu() const { return barHot_ == kSystemBarItem; }
 
   void chooseOrOpen(size_t level) {
-    OpenPopup& open = popups_[level];
-    const Menu* menu = findMenu(open.menu);
-    if (!menu || open.hot < 0) return;
-    if (menu->items[static_cast<size_t>(open.hot)].popup)
-      openSubmenu(level, true);
+    if (popups_.hot(level) < 0 || !findMenu(popups_.menuAt(level))) return;
+    if (popups_.submenuOfHot(level))
+      popups_.openSubmenu(level, true);
     else
-      choose(open.menu, open.hot, inSystemMenu());
+      choose(popups_.menuAt(level), popups_.hot(level), inSystemMenu());
   }
 
-  void selected(HMENU menu, int position) {
-    const Menu* found = findMenu(menu);
-    if (!found || position < 0 || position >= static_cast<int>(found->items.size())) return;
-    const MenuItem& item = found->items[static_cast<size_t>(position)];
-    // The menu handle sits above the flags word: our handles are wider than a HIWORD.
-    LPARAM lParam = static_cast<LPARAM>((item.flags & 0xFFFF) | (item.popup ? MF_POPUP : 0)) |
-                    (static_cast<LPARAM>(menu) << 16);
-    SendMessage(window_, WM_MENUSELECT, item.popup ? item.popup : item.id, lParam);
-  }
-
-  static int letterIn(HMENU handle, char letter) {
-    const Menu* menu = findMenu(handle);
-    if (!menu || !letter) return -1;
-    char wanted = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
-    for (size_t i = 0; i < menu->items.size(); ++i)
-      if (!menu->items[i].separator() && menu->items[i].accessLetter() == wanted) return static_cast<int>(i);
-    return -1;
-  }
-
-  // -- input -----------------------------------------------------------------------------------
+  // -- keys ------------------------------------------------------------------------------------
 
   void key(const MSG& msg) {
     if (msg.message == WM_CHAR || msg.message == WM_SYSCHAR) {
@@ -379,170 +280,157 @@ class MenuLoop {
       return;
     }
     if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return;
-    size_t depth = popups_.size();
-    switch (msg.wParam) {
-      case VK_ESCAPE:
-        if (depth == 0)
-          ended_ = true;
-        else
-          closePopupsFrom(depth - 1);
-        break;
-      case VK_MENU:
-      case VK_F10:
-        ended_ = true;
-        break;
-      case VK_LEFT:
-        if (depth > 1)
-          closePopupsFrom(depth - 1);
-        else
-          moveOnBar(-1);
-        break;
-      case VK_RIGHT: {
-        if (depth > 0) {
-          OpenPopup& open = popups_[depth - 1];
-          const Menu* menu = findMenu(open.menu);
-          if (menu && open.hot >= 0 && menu->items[static_cast<size_t>(open.hot)].popup &&
-              !menu->items[static_cast<size_t>(open.hot)].grayed()) {
-            openSubmenu(depth - 1, true);
-            break;
-          }
-        }
-        moveOnBar(1);
-        break;
-      }
-      case VK_UP:
-      case VK_DOWN: {
-        int direction = msg.wParam == VK_DOWN ? 1 : -1;
-        if (depth == 0) {
-          if (!openBarPopup(true) && barHot_ >= 0) {
-            // A bar item without a popup has nothing to go down into.
-          }
-          break;
-        }
-        OpenPopup& open = popups_[depth - 1];
-        if (const Menu* menu = findMenu(open.menu)) {
-          int from = open.hot;
-          int next = from < 0 && direction < 0 ? nextSelectable(*menu, 0, -1)
-                                               : nextSelectable(*menu, from, direction);
-          setPopupHot(depth - 1, next);
-        }
-        break;
-      }
-      case VK_RETURN:
-        if (depth == 0) {
-          if (!openBarPopup(true) && barHot_ >= 0) choose(bar_, barHot_, false);
-        } else {
-          chooseOrOpen(depth - 1);
-        }
-        break;
-      default:
-        // Typed letters reach the loop as the characters their keys make. Only here: the
-        // characters of Enter and Esc would outlive the loop and reach the window.
-        TranslateMessage(&msg);
-        break;
+    using Press = void (MenuLoop::*)();
+    static constexpr struct {
+      WPARAM key;
+      Press press;
+    } keys[] = {
+        {VK_ESCAPE, &MenuLoop::escape}, {VK_MENU, &MenuLoop::leave},   {VK_F10, &MenuLoop::leave},
+        {VK_LEFT, &MenuLoop::left},     {VK_RIGHT, &MenuLoop::right},  {VK_UP, &MenuLoop::up},
+        {VK_DOWN, &MenuLoop::down},     {VK_RETURN, &MenuLoop::enter},
+    };
+    for (const auto& row : keys) {
+      if (row.key != msg.wParam) continue;
+      (this->*row.press)();
+      return;
     }
+    // Typed letters reach the loop as the characters their keys make. Only here: the characters
+    // of Enter and Esc would outlive the loop and reach the window.
+    TranslateMessage(&msg);
+  }
+
+  // Esc closes the innermost popup, or ends the loop on the bar.
+  void escape() {
+    if (popups_.empty())
+      ended_ = true;
+    else
+      popups_.closeFrom(popups_.depth() - 1);
+  }
+
+  void leave() { ended_ = true; }
+
+  // Left closes a submenu, or moves along the bar from a bar popup.
+  void left() {
+    if (popups_.depth() > 1)
+      popups_.closeFrom(popups_.depth() - 1);
+    else
+      moveOnBar(-1);
+  }
+
+  // Right opens the highlighted item's submenu, or else moves along the bar.
+  void right() {
+    if (!popups_.empty()) {
+      const size_t level = popups_.depth() - 1;
+      const Menu* menu = findMenu(popups_.menuAt(level));
+      const int hot = popups_.hot(level);
+      if (menu && hot >= 0 && menu->items[static_cast<size_t>(hot)].popup &&
+          !menu->items[static_cast<size_t>(hot)].grayed()) {
+        popups_.openSubmenu(level, true);
+        return;
+      }
+    }
+    moveOnBar(1);
+  }
+
+  // Up and Down open the bar item's popup (a plain command has nothing to go into), or move
+  // within the innermost popup.
+  void up() { upOrDown(-1); }
+  void down() { upOrDown(1); }
+  void upOrDown(int direction) {
+    if (popups_.empty())
+      openBarPopup(true);
+    else
+      popups_.moveHot(popups_.depth() - 1, direction);
+  }
+
+  void enter() {
+    if (!popups_.empty())
+      chooseOrOpen(popups_.depth() - 1);
+    else if (!openBarPopup(true) && barHot_ >= 0)
+      choose(bar_, barHot_, false);
   }
 
   void letter(char typed) {
     // Enter, Esc, Tab and Backspace also make characters; their keys have done their work.
     if (static_cast<unsigned char>(typed) < ' ') return;
     if (popups_.empty()) {
-      if (typed == ' ' && hasSystem_) {
-        setBarHot(kSystemBarItem);
-        openBarPopup(true);
-        return;
-      }
-      int found = letterIn(bar_, typed);
-      if (found < 0) {
-        MessageBeep(0);
-        return;
-      }
-      setBarHot(found);
-      if (!openBarPopup(true)) choose(bar_, found, false);
+      openByLetter(typed);
       return;
     }
-    size_t level = popups_.size() - 1;
-    int found = letterIn(popups_[level].menu, typed);
+    size_t level = popups_.depth() - 1;
+    int found = letterIn(popups_.menuAt(level), typed);
     if (found < 0) {
       MessageBeep(0);
       return;
     }
-    setPopupHot(level, found);
+    popups_.setHot(level, found);
     chooseOrOpen(level);
   }
 
-  // Where a screen point lies: the deepest popup under it, else the bar.
-  struct Hit {
-    int level = -1;  // popup level, -1 for the bar, -2 for nowhere
-    int item = -1;
+  // -- the mouse -------------------------------------------------------------------------------
+
+  // What the button did in one mouse message.
+  struct Button {
+    bool press = false;
+    bool release = false;
+    bool move = false;
   };
 
-  Hit hitTest(POINT point) const {
-    for (int level = static_cast<int>(popups_.size()) - 1; level >= 0; --level) {
-      const OpenPopup& open = popups_[static_cast<size_t>(level)];
-      if (!PtInRect(&open.screen, point)) continue;
-      Hit hit{level, -1};
-      if (const Menu* menu = findMenu(open.menu)) {
-        PopupLayout layout = layoutPopup(*menu, 0);
-        for (size_t i = 0; i < layout.items.size(); ++i) {
-          RECT item = layout.items[i];
-          OffsetRect(&item, open.screen.left, open.screen.top);
-          if (PtInRect(&item, point) && !menu->items[i].separator()) hit.item = static_cast<int>(i);
-        }
-      }
-      return hit;
+  void mouse(const MSG& msg) {
+    const Button button{msg.message == WM_LBUTTONDOWN || msg.message == WM_NCLBUTTONDOWN ||
+                            msg.message == WM_LBUTTONDBLCLK || msg.message == WM_NCLBUTTONDBLCLK,
+                        msg.message == WM_LBUTTONUP || msg.message == WM_NCLBUTTONUP,
+                        msg.message == WM_MOUSEMOVE || msg.message == WM_NCMOUSEMOVE};
+    if (!button.press && !button.release && !button.move) return;
+    if (button.press) tracking_ = true;
+    const POINT point = screenPointOf(msg);
+    // The deepest popup under the point, else the bar.
+    const PopupStack::Hit hit = popups_.hitTest(point);
+    if (hit.level >= 0) {
+      mouseOnPopup(static_cast<size_t>(hit.level), hit.item, button);
+      return;
     }
-    int item = barItemAt(point);
-    if (item != kNoBarItem) return Hit{-1, item};
-    return Hit{-2, -1};
+    const int barItem = barItemAt(point);
+    if (barItem != kNoBarItem) {
+      mouseOnBar(barItem, button);
+    } else if (button.press) {
+      ended_ = true;  // a click outside every menu closes them all
+    }
   }
 
-  void mouse(const MSG& msg) {
-    POINT point = screenPointOf(msg);
-    Hit hit = hitTest(point);
-    bool press = msg.message == WM_LBUTTONDOWN || msg.message == WM_NCLBUTTONDOWN ||
-                 msg.message == WM_LBUTTONDBLCLK || msg.message == WM_NCLBUTTONDBLCLK;
-    bool release = msg.message == WM_LBUTTONUP || msg.message == WM_NCLBUTTONUP;
-    bool move = msg.message == WM_MOUSEMOVE || msg.message == WM_NCMOUSEMOVE;
-    if (!press && !release && !move) return;
-    if (press) tracking_ = true;
-    if (hit.level == -2) {
-      if (press) ended_ = true;  // a click outside every menu closes them all
+  void mouseOnBar(int item, const Button& button) {
+    if (button.press && item == barHot_ && !popups_.empty()) {
+      popups_.closeFrom(0);
       return;
     }
-    if (hit.level == -1) {
-      if (press && hit.item == barHot_ && !popups_.empty()) {
-        closePopupsFrom(0);
-        return;
-      }
-      if ((press || tracking_ || !popups_.empty()) && hit.item != barHot_) {
-        setBarHot(hit.item);
-        if (!openBarPopup(false) && release) choose(bar_, hit.item, false);
-      } else if (release && popups_.empty() && hit.item == barHot_) {
-        choose(bar_, hit.item, false);
-      }
-      if (release) tracking_ = false;
-      return;
+    if ((button.press || tracking_ || !popups_.empty()) && item != barHot_) {
+      setBarHot(item);
+      if (!openBarPopup(false) && button.release) choose(bar_, item, false);
+    } else if (button.release && popups_.empty() && item == barHot_) {
+      choose(bar_, item, false);
     }
-    size_t level = static_cast<size_t>(hit.level);
-    if (move && !tracking_ && hit.item < 0) return;
-    const Menu* menu = findMenu(popups_[level].menu);
-    HMENU submenu = menu && hit.item >= 0 ? menu->items[static_cast<size_t>(hit.item)].popup : 0;
+    if (button.release) tracking_ = false;
+  }
+
+  void mouseOnPopup(size_t level, int item, const Button& button) {
+    if (button.move && !tracking_ && item < 0) return;
+    const Menu* menu = findMenu(popups_.menuAt(level));
+    HMENU submenu = menu && item >= 0 ? menu->items[static_cast<size_t>(item)].popup : 0;
     // The pointer resting on the item whose submenu is open leaves that submenu as it is.
-    bool submenuOpen = submenu && popups_.size() > level + 1 && popups_[level + 1].menu == submenu;
-    if (!submenuOpen) closePopupsFrom(level + 1);
-    setPopupHot(level, hit.item);
-    if (release) tracking_ = false;
-    if (hit.item < 0) return;
+    bool submenuOpen = submenu && popups_.depth() > level + 1 && popups_.menuAt(level + 1) == submenu;
+    if (!submenuOpen) popups_.closeFrom(level + 1);
+    popups_.setHot(level, item);
+    if (button.release) tracking_ = false;
+    if (item < 0) return;
     if (submenu) {
-      if (!submenuOpen) openSubmenu(level, false);
-    } else if (release) {
-      choose(popups_[level].menu, hit.item, inSystemMenu());
+      if (!submenuOpen) popups_.openSubmenu(level, false);
+    } else if (button.release) {
+      choose(popups_.menuAt(level), item, inSystemMenu());
     }
   }
 
   void finish() {
-    closePopupsFrom(0);
+    popups_.closeFrom(0);
     barHot_ = kNoBarItem;
     if (IsWindow(window_)) {
       if (bar_) repaintBar(window_);
@@ -554,32 +442,16 @@ class MenuLoop {
 
   HWND window_;
   HMENU bar_;
+  PopupStack popups_;
   bool hasSystem_ = false;
   HWND startActive_ = 0;
   int barHot_ = kNoBarItem;
-  std::vector<OpenPopup> popups_;
   bool tracking_ = false;
   bool ended_ = false;
   bool hasChoice_ = false;
   bool chosenSystem_ = false;
   UINT chosen_ = 0;
 };
-
-LRESULT popupProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_PAINT: {
-      PAINTSTRUCT paint{};
-      HDC dc = BeginPaint(window, &paint);
-      if (runningLoop) runningLoop->paint(window, dc);
-      EndPaint(window, &paint);
-      return 0;
-    }
-    case WM_ERASEBKGND:
-      return 1;
-    default:
-      return DefWindowProc(window, message, wParam, lParam);
-  }
-}
 
 }  // namespace
 
