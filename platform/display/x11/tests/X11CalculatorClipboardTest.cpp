@@ -1,11 +1,13 @@
 // The calculator's clipboard on a real X server, exchanged with xclip: copied tape lines and
 // the entry read back as text and RTF, another client's text (UTF-8, thousands separators, a euro
-// sign, five megabytes) pasted onto the tape once the calculator is activated again, and a
-// holder that never answers, which leaves the calculator working.
+// sign, five megabytes) pasted onto the tape once the calculator is activated again, two
+// calculators exchanging what they copy, and a holder that never answers, which leaves the
+// calculator working.
 #include <gmock/gmock.h>
 
 #include "platform/display/x11/tests/DesktopProgram.h"
 
+#include <algorithm>
 #include <fstream>
 #include <thread>
 
@@ -114,6 +116,12 @@ class CalculatorClipboardOnTheDesktop : public ::testing::Test {
     calculatorUntil([](const Json& c) { return c["active"].boolean; });
   }
 
+  int shownCalculators() {
+    std::string found;
+    server_->run({"xdotool", "search", "--onlyvisible", "--name", "^Maevo's Sumora$"}, &found);
+    return static_cast<int>(std::count(found.begin(), found.end(), '\n'));
+  }
+
   static size_t selectedLines(const Json& calculator) {
     size_t count = 0;
     for (const Json& child : calculator["children"].items)
@@ -175,6 +183,32 @@ TEST_F(CalculatorClipboardOnTheDesktop, FiveMegabytesArePastedWhole) {
   type({"shift+Insert"});
   Json calculator = calculatorUntil([](const Json& c) { return !tapeLinesOf(c).empty(); });
   EXPECT_THAT(tapeLinesOf(calculator), ElementsAre("42.25 ="));
+}
+
+TEST_F(CalculatorClipboardOnTheDesktop, TwoCalculatorsOnOneDesktopPasteWhatTheOtherCopied) {
+  launch();
+  ASSERT_EQ(program_->xdotool({"type", "--delay", "40", "12+30="}), 0);
+  calculatorUntil([](const Json& c) { return tapeLinesOf(c).size() >= 3; });
+  type({"alt+e", "a"});
+  calculatorUntil([](const Json& c) { return selectedLines(c) == 3; });
+  type({"ctrl+Insert"});
+  ASSERT_EQ(xclipReadsNew(""), "12\t +\n30\t =\n42\t T\n");
+
+  // A second calculator with a root of its own starts while the first holds the clipboard; it
+  // is asked for a dump only once its window shows beside the first one's.
+  std::unique_ptr<DesktopProgram> first = std::move(program_);
+  program_ = std::make_unique<DesktopProgram>(*server_, SUMORA_X11_TEST_SUMORA);
+  ASSERT_TRUE(program_->start());
+  for (int attempt = 0; attempt < 300 && shownCalculators() < 2; ++attempt)
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  ASSERT_EQ(shownCalculators(), 2);
+  Json second = calculatorUntil([](const Json& c) { return c["active"].boolean && !pasteGrayed(c); });
+  ASSERT_FALSE(pasteGrayed(second));
+  type({"shift+Insert"});
+  second = calculatorUntil([](const Json& c) { return tapeLinesOf(c).size() >= 3; });
+  EXPECT_THAT(tapeLinesOf(second), ElementsAre("12 +", "30 =", "42 T"));
+  program_.reset();
+  first.reset();
 }
 
 TEST_F(CalculatorClipboardOnTheDesktop, AHolderThatNeverAnswersLeavesTheCalculatorWorking) {
