@@ -4,6 +4,7 @@
 // encodings are the implementation's business. Knows nothing of clipboard formats or memory.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -27,5 +28,19 @@ class DesktopClipboard {
   // The other program's text; nullopt when it has none, or it does not answer in time.
   virtual std::optional<std::string> textHeldElsewhere() = 0;
 };
+
+// A desktop clipboard on a connection of its own, for a process that has no display (the
+// session's server), which waits on the descriptor and hands over what arrives.
+class DesktopClipboardConnection : public DesktopClipboard {
+ public:
+  virtual int descriptor() const = 0;
+  // Answers what the desktop's other programs asked; false once the connection is lost.
+  virtual bool dispatch() = 0;
+  // True while what offer() put there is still the desktop's clipboard.
+  virtual bool holds() const = 0;
+};
+
+// Opens one on the desktop the environment names; null with a reason when there is none.
+using DesktopClipboardOpener = std::unique_ptr<DesktopClipboardConnection> (*)(std::string* why);
 
 }  // namespace platform

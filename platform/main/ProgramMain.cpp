@@ -9,6 +9,7 @@
 
 #include "platform/display/Display.h"
 #include "platform/display/headless/HeadlessDisplay.h"
+#include "platform/display/x11/selection/X11ClipboardConnection.h"
 #include "platform/gdi/printer/PrintJob.h"
 #include "platform/kernel/CodePage.h"
 #include "platform/kernel/DosPath.h"
@@ -61,7 +62,8 @@ bool canRunService(const std::string& name) {
 }
 
 int runSessionService() {
-  return platform::session::runSessionServer(canRunService);
+  // The session's clipboard reaches the X desktop on a connection of the server's own.
+  return platform::session::runSessionServer(canRunService, &platform::x11::openX11ClipboardConnection);
 }
 
 // The program manager shows no window: it runs on an off-screen display of its own, whatever

@@ -168,6 +168,16 @@ enum class RequestOperation : uint16_t {
   FreeBlock,        // B: the handle. Result: 1 when freed now, 0 when unknown or freed before
   FirstRead,        // the program has read its queue for the first time; no answer
   AwaitProgram,     // A: a process id. Result 1 once that program has first read its queue
+  // The session's clipboard (SessionClipboard). Result 1 when done, 0 when refused. A program on
+  // the desktop says so in B of Open, Close and Formats; their answer's A is then 1 while
+  // another desktop program holds the desktop's clipboard and the session's is empty.
+  ClipboardOpen,     // A: the window that opens it (0: none)
+  ClipboardClose,    //
+  ClipboardEmpty,    // the opener becomes the owner
+  ClipboardSet,      // A: a shared block's handle, B: the format; the clipboard holds the block
+  ClipboardGet,      // B: the format. Result: the shared block, 0 if none
+  ClipboardFormats,  // Result: how many; Text: the formats in the order they were set
+  ClipboardOwner,    // Result: the owner window, 0 if none
   Last
 };
 

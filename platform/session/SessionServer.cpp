@@ -41,7 +41,7 @@ bool sameUser(int socket) {
 
 SessionServer::SessionServer() : SessionServer(Options{}) {}
 
-SessionServer::SessionServer(Options options) : options_(options) {
+SessionServer::SessionServer(Options options) : options_(options), clipboard_(clipboardHost()) {
   idleSince_ = monotonicMs();
 }
 
@@ -95,7 +95,7 @@ void SessionServer::run() {
 int SessionServer::untilIdleEnd() const {
   bool programsLeft =
       std::any_of(peers_.begin(), peers_.end(), [](const auto& entry) { return !entry.second->service; });
-  if (programsLeft) return -1;
+  if (programsLeft || clipboard_.keepsServerAlive()) return -1;
   long long wait = hadPeer_ ? options_.idleMs : options_.firstPeerMs;
   long long left = idleSince_ + wait - monotonicMs();
   return static_cast<int>(std::max(0ll, left));
@@ -108,6 +108,9 @@ bool SessionServer::serveOnce(int timeoutMs) {
   std::vector<pollfd> set;
   std::vector<uint32_t> order;
   set.push_back(pollfd{listener_, POLLIN, 0});
+  clipboard_.serveDesktop();
+  if (clipboard_.descriptor() >= 0) set.push_back(pollfd{clipboard_.descriptor(), POLLIN, 0});
+  const size_t firstPeer = set.size();
   for (auto& [id, peer] : peers_) {
     short events = POLLIN;
     if (peer->channel->hasQueuedOutput()) events |= POLLOUT;
@@ -120,11 +123,12 @@ bool SessionServer::serveOnce(int timeoutMs) {
     for (size_t i = 0; i < order.size(); ++i) {
       Peer* peer = findPeer(order[i]);
       if (!peer) continue;
-      short revents = set[i + 1].revents;
+      short revents = set[firstPeer + i].revents;
       if (revents & POLLOUT) peer->channel->flush();
       if (revents & (POLLIN | POLLHUP | POLLERR)) serve(*peer);
     }
     if (set[0].revents & POLLIN) accept();
+    if (firstPeer > 1 && set[1].revents) clipboard_.serveDesktop();
   }
   removeDropped();
   return true;
@@ -304,6 +308,10 @@ void SessionServer::answer(Peer& peer, uint32_t call, int64_t result, int64_t a,
 void SessionServer::request(Peer& peer, const Frame& frame) {
   auto operation = static_cast<RequestOperation>(frame.number(Field::Operation));
   uint32_t call = frame.u32(Field::Call);
+  if (SessionClipboard::isClipboardRequest(operation)) {
+    clipboardRequest(peer, frame);
+    return;
+  }
   switch (operation) {
     case RequestOperation::MoreHandles: {
       uint32_t first = newBlock(peer);
@@ -420,7 +428,8 @@ void SessionServer::freeBlock(Peer& peer, const Frame& frame) {
   uint32_t call = frame.u32(Field::Call);
   int64_t handle = frame.number(Field::B);
   auto found = handle < 0 ? shared_.end() : shared_.find(static_cast<uint32_t>(handle));
-  if (found == shared_.end()) {
+  // The clipboard's blocks go when it is emptied, not when a program frees them.
+  if (found == shared_.end() || clipboard_.holdsBlock(found->first)) {
     answer(peer, call, 0);
     return;
   }
@@ -532,6 +541,42 @@ void SessionServer::firstRead(Peer& peer) {
   }
 }
 
+void SessionServer::clipboardRequest(Peer& peer, const Frame& frame) {
+  SessionClipboard::Reply reply =
+      clipboard_.request(peer.id, static_cast<RequestOperation>(frame.number(Field::Operation)),
+                         frame.number(Field::A), frame.number(Field::B));
+  if (!reply.refusal.empty()) {
+    drop(peer, reply.refusal);
+    return;
+  }
+  answer(peer, frame.u32(Field::Call), reply.result, reply.a, std::move(reply.text));
+}
+
+SessionClipboard::Host SessionServer::clipboardHost() {
+  SessionClipboard::Host host;
+  host.ownerOfWindow = [this](uint32_t window) { return ownerOf(window); };
+  host.sharedBlock = [this](uint32_t block, uint32_t* size) {
+    auto found = shared_.find(block);
+    if (found == shared_.end()) return -1;
+    *size = found->second.size;
+    return found->second.descriptor;
+  };
+  host.freeBlock = [this](uint32_t block) { releaseSharedBlock(block); };
+  host.registeredFormat = [this](const std::string& name) {
+    return static_cast<uint32_t>(userAtoms_.find(name));
+  };
+  host.openDesktop = options_.openDesktopClipboard;
+  return host;
+}
+
+void SessionServer::releaseSharedBlock(uint32_t handle) {
+  auto found = shared_.find(handle);
+  if (found == shared_.end()) return;
+  close(found->second.descriptor);
+  shared_.erase(found);
+  broadcast(Frame(FrameKind::BlockFreed).set(Field::Handle, handle), 0);
+}
+
 void SessionServer::broadcastState() {
   std::vector<uint32_t> ids;
   for (auto& [id, peer] : peers_)
@@ -589,6 +634,7 @@ void SessionServer::removeDropped() {
                             .set(Field::Status, static_cast<int64_t>(CallStatus::Gone)));
     for (HandleBlock& block : blocks_)
       if (block.peer == id) block.peer = 0;  // the handles stay used: never given twice
+    clipboard_.peerGone(id);
     if (activePeer_ == id) {
       active_ = 0;
       focus_ = 0;
@@ -601,7 +647,8 @@ void SessionServer::removeDropped() {
   }
 }
 
-int runSessionServer(const std::function<bool(const std::string&)>& canRun) {
+int runSessionServer(const std::function<bool(const std::string&)>& canRun,
+                     DesktopClipboardOpener openDesktopClipboard) {
   std::string why;
   std::string name = sessionNameFromEnvironment(&why);
   SessionPaths paths;
@@ -609,7 +656,9 @@ int runSessionServer(const std::function<bool(const std::string&)>& canRun) {
     std::fprintf(stderr, "session: %s\n", why.c_str());
     return 1;
   }
-  SessionServer server;
+  SessionServer::Options options;
+  options.openDesktopClipboard = openDesktopClipboard;
+  SessionServer server(options);
   bool alreadyRunning = false;
   if (!server.listen(paths, &alreadyRunning, &why)) {
     if (alreadyRunning) return 0;

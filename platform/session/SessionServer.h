@@ -6,8 +6,9 @@
 // a call it never got drops that peer, and the others go on. It ends a short while after its
 // last program has gone.
 //
-// The clipboard is to live here too (its formats in the user atom table, its data in shared
-// blocks that the server holds, so they outlive the program that filled them).
+// The session's clipboard lives here too (SessionClipboard): its registered formats are user
+// atoms, its data shared blocks that the server holds, so they outlive the program that filled
+// them.
 #pragma once
 
 #include <sys/types.h>
@@ -19,8 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/DesktopClipboard.h"
 #include "platform/kernel/AtomTable.h"
 #include "platform/session/FrameChannel.h"
+#include "platform/session/SessionClipboard.h"
 #include "platform/session/SessionPaths.h"
 
 namespace platform::session {
@@ -30,6 +33,7 @@ class SessionServer {
   struct Options {
     int idleMs = 2000;        // how long the server waits once no program is left
     int firstPeerMs = 10000;  // how long it waits for its first program
+    DesktopClipboardOpener openDesktopClipboard = nullptr;  // the clipboard's way to the desktop
   };
 
   SessionServer();
@@ -99,6 +103,9 @@ class SessionServer {
   void callReturn(Peer& peer, const Frame& frame);
   void focus(Peer& peer, const Frame& frame);
   void firstRead(Peer& peer);
+  void clipboardRequest(Peer& peer, const Frame& frame);
+  SessionClipboard::Host clipboardHost();
+  void releaseSharedBlock(uint32_t handle);
 
   bool grantBlock(Peer& peer, uint32_t first, uint32_t count);
   uint32_t newBlock(Peer& peer);
@@ -133,11 +140,13 @@ class SessionServer {
   uint32_t nextShared_ = kFirstSharedBlock;
   long long idleSince_ = 0;  // monotonic ms when the last program went (or the server started)
   bool hadPeer_ = false;
+  SessionClipboard clipboard_;
 };
 
 // The server as a platform service: the session named by SUMORA_SESSION. Starts the services
 // of servicesStartedWithSession that canRun knows. Exit status 0 when it served and ended, or
 // another server already serves the session; 1 when it could not listen.
-int runSessionServer(const std::function<bool(const std::string&)>& canRun);
+int runSessionServer(const std::function<bool(const std::string&)>& canRun,
+                     DesktopClipboardOpener openDesktopClipboard = nullptr);
 
 }  // namespace platform::session

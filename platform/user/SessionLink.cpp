@@ -446,6 +446,10 @@ bool inSession() {
   return client() != nullptr;
 }
 
+session::SessionClient* sessionClient() {
+  return client();
+}
+
 void noteFirstRead() {
   Link& l = link();
   if (l.firstReadNoted || !l.client) return;

@@ -25,7 +25,8 @@ namespace platform {
 struct Window;
 namespace session {
 enum class WindowOperation : uint16_t;
-}
+class SessionClient;
+}  // namespace session
 
 namespace sessionlink {
 
@@ -35,6 +36,9 @@ namespace sessionlink {
 bool joinAtStart(const std::string& program, bool desktopDisplay, HINSTANCE* instance,
                  HINSTANCE* previousInstance, std::string* why);
 bool inSession();
+// The connection to the session, for the parts of the platform that keep state there (the
+// clipboard); null without a session.
+session::SessionClient* sessionClient();
 // WinExec's started programs join this program's session (a private one is made when it has
 // none) and, on an off-screen display, its display.
 void installStartHook();

@@ -5,6 +5,9 @@
 //   drive PROGRAM          starts PROGRAM (the calculator) with WinExec, finds its window and
 //                          types "2+3=" into it by posted WM_CHAR, then reads its queue until
 //                          its display's script ends
+//   copy BYTES             copies BYTES 'x' and a line "42.25" as text, and "{\rtf1 42.25}" as
+//                          "Rich Text Format" (registered after a format of its own), from a
+//                          hidden window, and ends
 //   window CLASS CAPTION   a main window with a list box (id 7), answering:
 //     WM_USER+1  wParam + lParam
 //     WM_USER+2  sends WM_USER+3 to the window in wParam, answers its result + 1
@@ -14,10 +17,13 @@
 //     WM_USER+7  reads the atom in wParam and the shared block in HIWORD(lParam), writes
 //                "NAME=TEXT" back into the block and answers a new atom "seen"
 //     WM_USER+8  the id of the last menu command it carried out
+//     WM_USER+9  opens the clipboard and keeps it open; WM_USER+10 closes it
+//     WM_USER+11 its caption becomes the clipboard's text; 0 when there is none
 //     WM_DDE_INITIATE for "PEER"/"TOPIC": answered by a sent WM_DDE_ACK
 //   Its menu: "&File" with "&New" (101) and "&Open" (102); its minimum size is 200 by 150.
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -39,6 +45,24 @@ LRESULT exchangeThroughAtomAndBlock(WPARAM atom, LPARAM lParam) {
   std::memcpy(text, reply.c_str(), reply.size() + 1);
   GlobalUnlock(block);
   return GlobalAddAtom("seen");
+}
+
+LRESULT captionFromClipboard(HWND window) {
+  if (!OpenClipboard(window)) return 0;
+  const char* text = static_cast<const char*>(GlobalLock(GetClipboardData(CF_TEXT)));
+  if (text) SetWindowText(window, std::string(text).substr(0, 4000).c_str());
+  if (text) GlobalUnlock(GetClipboardData(CF_TEXT));
+  CloseClipboard();
+  return text ? 1 : 0;
+}
+
+bool putText(UINT format, const std::string& text) {
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(text.size() + 1));
+  char* bytes = static_cast<char*>(GlobalLock(memory));
+  if (!bytes) return false;
+  std::memcpy(bytes, text.c_str(), text.size() + 1);
+  GlobalUnlock(memory);
+  return SetClipboardData(format, memory) != 0;
 }
 
 LRESULT peerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -65,6 +89,12 @@ LRESULT peerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return exchangeThroughAtomAndBlock(wParam, lParam);
     case WM_USER + 8:
       return lastCommand;
+    case WM_USER + 9:
+      return OpenClipboard(window);
+    case WM_USER + 10:
+      return CloseClipboard();
+    case WM_USER + 11:
+      return captionFromClipboard(window);
     case WM_COMMAND:
       lastCommand = LOWORD(wParam);
       return 0;
@@ -114,9 +144,31 @@ int drive(const std::string& program) {
   return 0;
 }
 
+int copy(HINSTANCE instance, size_t bytes) {
+  WNDCLASS windowClass{};
+  windowClass.lpfnWndProc = DefWindowProc;
+  windowClass.hInstance = instance;
+  windowClass.lpszClassName = "PeerCopy";
+  RegisterClass(&windowClass);
+  HWND window =
+      CreateWindow("PeerCopy", "PeerCopy", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, 0, 0, instance, nullptr);
+  RegisterClipboardFormat("Peer Scratch Format");
+  // Having read its queue, the program lets the WinExec that started it go on.
+  MSG msg;
+  PeekMessage(&msg, 0, 0, 0, PM_NOREMOVE);
+  if (!OpenClipboard(window)) return 8;
+  EmptyClipboard();
+  bool done = putText(RegisterClipboardFormat("Rich Text Format"), "{\\rtf1 42.25}") &&
+              putText(CF_TEXT, std::string(bytes, 'x') + "\r\n42.25");
+  CloseClipboard();
+  DestroyWindow(window);
+  return done ? 0 : 9;
+}
+
 int PASCAL WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand) {
   std::string line = commandLine ? commandLine : "";
   if (word(line, 0) == "drive") return drive(word(line, 1));
+  if (word(line, 0) == "copy") return copy(instance, std::strtoul(word(line, 1).c_str(), nullptr, 10));
   if (word(line, 0) != "window") return 2;
   std::string className = word(line, 1);
   std::string caption = word(line, 2);

@@ -255,6 +255,84 @@ TEST_F(SessionServerTest, APeerThatSpeaksWronglyIsDroppedAndTheOthersGoOn) {
   EXPECT_TRUE(owner.states.empty());
 }
 
+TEST_F(SessionServerTest, TheClipboardChecksEveryRequestAgainstItsOpenerAndItsBlocks) {
+  RecordingEvents first, second;
+  SessionClient* a = join(&first);
+  SessionClient* b = join(&second);
+  ASSERT_TRUE(a && b);
+  auto result = [](SessionClient* client, RequestOperation operation, int64_t x, int64_t y) {
+    std::optional<Frame> answer = client->request(operation, x, y);
+    return answer ? answer->number(Field::Result) : -1;
+  };
+  int memory = memfd_create("clip", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  ASSERT_EQ(ftruncate(memory, 64), 0);
+  uint32_t block = a->shareBlock(memory, 64);
+  ASSERT_NE(block, 0u);
+  const uint32_t windowOfA = a->handleFirst() + 1;
+  const uint32_t windowOfB = b->handleFirst() + 1;
+
+  struct Step {
+    const char* what;
+    SessionClient* client;
+    RequestOperation operation;
+    int64_t a, b;
+    int64_t expected;
+  };
+  const Step steps[] = {
+      {"set before opening", a, RequestOperation::ClipboardSet, block, 1, 0},
+      {"empty before opening", a, RequestOperation::ClipboardEmpty, 0, 0, 0},
+      {"open naming another program's window", b, RequestOperation::ClipboardOpen, windowOfA, 0, 0},
+      {"open", a, RequestOperation::ClipboardOpen, windowOfA, 0, 1},
+      {"open while another program has it", b, RequestOperation::ClipboardOpen, windowOfB, 0, 0},
+      {"empty", a, RequestOperation::ClipboardEmpty, 0, 0, 1},
+      {"set a block the session does not know", a, RequestOperation::ClipboardSet, 0x2345, 1, 0},
+      {"set", a, RequestOperation::ClipboardSet, block, 1, 1},
+      {"the same block for a second format", a, RequestOperation::ClipboardSet, block, 2, 0},
+      {"read by another program that has not opened it", b, RequestOperation::ClipboardGet, 0, 1, 0},
+      {"a program frees a block the clipboard holds", a, RequestOperation::FreeBlock, 0, block, 0},
+      {"close", a, RequestOperation::ClipboardClose, 0, 0, 1},
+      {"close again", a, RequestOperation::ClipboardClose, 0, 0, 0},
+      {"the owner", b, RequestOperation::ClipboardOwner, 0, 0, windowOfA},
+      {"the formats", b, RequestOperation::ClipboardFormats, 0, 0, 1},
+      {"open by the other program", b, RequestOperation::ClipboardOpen, windowOfB, 0, 1},
+      {"read by it", b, RequestOperation::ClipboardGet, 0, 1, block},
+  };
+  for (const Step& step : steps)
+    EXPECT_EQ(result(step.client, step.operation, step.a, step.b), step.expected) << step.what;
+  // Emptying frees the block in the whole session.
+  EXPECT_EQ(result(b, RequestOperation::ClipboardEmpty, 0, 0), 1);
+  ASSERT_TRUE(pumpUntil(a, [&] { return !first.freed.empty(); }));
+  EXPECT_EQ(first.freed[0], block);
+  close(memory);
+
+  struct Malformed {
+    const char* what;
+    RequestOperation operation;
+    int64_t a, b;
+  };
+  const Malformed malformed[] = {
+      {"format 0", RequestOperation::ClipboardSet, 0x1000, 0},
+      {"a format beyond 16 bits", RequestOperation::ClipboardGet, 0, 0x10000},
+      {"a block beyond 16 bits", RequestOperation::ClipboardSet, 0x10000, 1},
+      {"an opener that is no window", RequestOperation::ClipboardOpen, -1, 0},
+  };
+  for (const Malformed& m : malformed) {
+    int raw = rawConnection(socketPath());
+    ASSERT_GE(raw, 0) << m.what;
+    std::vector<uint8_t> bytes = helloBytes();
+    encodeFrame(Frame(FrameKind::Request)
+                    .set(Field::Call, 1)
+                    .set(Field::Operation, static_cast<int64_t>(m.operation))
+                    .set(Field::A, m.a)
+                    .set(Field::B, m.b),
+                &bytes);
+    ASSERT_EQ(send(raw, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+    EXPECT_TRUE(closedByServer(raw)) << m.what;
+    close(raw);
+  }
+  EXPECT_EQ(result(b, RequestOperation::ClipboardClose, 0, 0), 1) << "the others go on";
+}
+
 TEST_F(SessionServerTest, AnotherUsersProgramIsDropped) {
   if (getuid() != 0) GTEST_SKIP() << "needs root to connect as another user";
   RecordingEvents owner;

@@ -222,4 +222,55 @@ TEST_F(TwoPrograms, PostedKeysOpenAndWalkTheOtherProgramsMenu) {
       << "Open (102) was not chosen";
 }
 
+std::string clipboardText(UINT format) {
+  const char* text = static_cast<const char*>(GlobalLock(GetClipboardData(format)));
+  std::string copy = text ? text : "(none)";
+  if (text) GlobalUnlock(GetClipboardData(format));
+  return copy;
+}
+
+TEST_F(TwoPrograms, WhatAProgramCopiedOutlivesItWithTheSessionsFormatNumbers) {
+  std::string command = std::string(SUMORA_SESSION_PEER_PROGRAM) + " copy 5";
+  ASSERT_GE(WinExec(command.c_str(), SW_SHOW), 32u);
+  // The copying program is gone once its hidden window, the clipboard's owner, is.
+  ASSERT_TRUE(serveUntil([] { return IsClipboardFormatAvailable(CF_TEXT) && GetClipboardOwner() == 0; }));
+  // It registered a format of its own before this one: the numbers are the session's.
+  const UINT rtf = RegisterClipboardFormat("Rich Text Format");
+  ASSERT_TRUE(OpenClipboard(mine_));
+  EXPECT_EQ(clipboardText(CF_TEXT), "xxxxx\r\n42.25");
+  EXPECT_EQ(clipboardText(rtf), "{\\rtf1 42.25}");
+  EXPECT_EQ(CountClipboardFormats(), 2);
+  EXPECT_EQ(EnumClipboardFormats(0), rtf) << "formats are listed in the order they were set";
+  EXPECT_EQ(EnumClipboardFormats(rtf), static_cast<UINT>(CF_TEXT));
+  EXPECT_EQ(EnumClipboardFormats(CF_TEXT), 0u);
+  CloseClipboard();
+}
+
+TEST_F(TwoPrograms, OpenClipboardIsExclusiveAcrossProgramsUntilItsHolderClosesOrGoes) {
+  ASSERT_EQ(SendMessage(peer_, WM_USER + 9, 0, 0), 1);
+  EXPECT_FALSE(OpenClipboard(mine_)) << "the other program has it open";
+  EXPECT_EQ(SendMessage(peer_, WM_USER + 10, 0, 0), 1);
+
+  ASSERT_TRUE(OpenClipboard(mine_));
+  ASSERT_TRUE(EmptyClipboard());
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, 16);
+  std::strcpy(static_cast<char*>(GlobalLock(memory)), "2,000.50 \x80");
+  GlobalUnlock(memory);
+  EXPECT_NE(SetClipboardData(CF_TEXT, memory), 0u);
+  EXPECT_EQ(SendMessage(peer_, WM_USER + 11, 0, 0), 0) << "the other program cannot open it now";
+  CloseClipboard();
+  EXPECT_EQ(GetClipboardOwner(), mine_) << "emptying made this program the owner";
+  ASSERT_EQ(SendMessage(peer_, WM_USER + 11, 0, 0), 1);
+  char caption[64] = {0};
+  GetWindowText(peer_, caption, sizeof caption);
+  EXPECT_STREQ(caption, "2,000.50 \x80") << "a copy in one program pastes in the other";
+
+  // A program that ends with the clipboard open leaves it to the others.
+  ASSERT_EQ(SendMessage(peer_, WM_USER + 9, 0, 0), 1);
+  SendMessage(peer_, WM_USER + 4, 0, 0);
+  EXPECT_TRUE(serveUntil([&] { return OpenClipboard(mine_) != FALSE; }));
+  EXPECT_EQ(clipboardText(CF_TEXT), "2,000.50 \x80");
+  CloseClipboard();
+}
+
 }  // namespace

@@ -1,18 +1,42 @@
 #include "platform/user/clipboard/Clipboard.h"
 
-#include <strings.h>
-
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/kernel/AtomTable.h"
 
 namespace platform {
 namespace {
 
-constexpr UINT kFirstRegisteredFormat = 0xC000;
-constexpr UINT kLastRegisteredFormat = 0xFFFF;
 // The registered format whose data the desktop is offered as RTF.
 constexpr const char* kRtfFormatName = "Rich Text Format";
+constexpr HGLOBAL kFirstSharedBlock = 0x1000;
+constexpr HGLOBAL kLastSharedBlock = 0xFFFE;
+
+bool isSharedBlock(HGLOBAL memory) {
+  return memory >= kFirstSharedBlock && memory <= kLastSharedBlock && (GlobalFlags(memory) & GMEM_DDESHARE);
+}
+
+// A copy of a private block in a shared one, which other programs can map; 0 when short of
+// memory.
+HGLOBAL sharedCopy(HGLOBAL memory) {
+  const DWORD size = GlobalSize(memory);
+  HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, size);
+  if (!copy) return 0;
+  const void* from = GlobalLock(memory);
+  void* to = GlobalLock(copy);
+  if (from && to) std::memcpy(to, from, size);
+  if (to) GlobalUnlock(copy);
+  if (from) GlobalUnlock(memory);
+  if (!from || !to) {
+    GlobalFree(copy);
+    return 0;
+  }
+  return copy;
+}
 
 }  // namespace
 
@@ -22,10 +46,22 @@ Clipboard& Clipboard::instance() {
 }
 
 bool Clipboard::open(HWND window) {
+  if (window && !IsWindow(window)) return false;
+  if (ClipboardInSession* shared = ClipboardInSession::ifJoined()) return openShared(*shared, window);
   // One opener at a time, as on Windows; the same window may open it again.
   if (isOpen_ && openedBy_ != window) return false;
-  if (window && !IsWindow(window)) return false;
   if (!isOpen_) followDesktop();
+  isOpen_ = true;
+  openedBy_ = window;
+  return true;
+}
+
+bool Clipboard::openShared(ClipboardInSession& shared, HWND window) {
+  bool heldElsewhere = false;
+  if (!shared.open(window, desktop_ != nullptr, &heldElsewhere)) return false;
+  // Another desktop program's text is read afresh at each opening.
+  freeEntries();
+  heldElsewhere_ = heldElsewhere;
   isOpen_ = true;
   openedBy_ = window;
   return true;
@@ -35,6 +71,10 @@ bool Clipboard::close() {
   if (!isOpen_) return false;
   isOpen_ = false;
   openedBy_ = 0;
+  if (ClipboardInSession* shared = ClipboardInSession::ifJoined()) {
+    changed_ = false;
+    return shared->close(desktop_ != nullptr);
+  }
   if (changed_) {
     changed_ = false;
     if (changeListener_) changeListener_();
@@ -45,6 +85,10 @@ bool Clipboard::close() {
 bool Clipboard::empty() {
   if (!isOpen_) return false;
   freeEntries();
+  if (ClipboardInSession* shared = ClipboardInSession::ifJoined()) {
+    heldElsewhere_ = false;
+    return shared->empty();
+  }
   owner_ = openedBy_;
   changed_ = true;
   return true;
@@ -53,8 +97,10 @@ bool Clipboard::empty() {
 HANDLE Clipboard::setData(UINT format, HANDLE memory) {
   // Data goes in only between open and close, and only as real memory: delayed rendering is not
   // offered, so a null handle would leave a format that nobody can ever produce.
-  if (!isOpen_ || format == 0 || memory == 0) return 0;
+  if (!isOpen_ || format == 0 || format > 0xFFFF || memory == 0) return 0;
   if (GlobalFlags(memory) == GMEM_INVALID_HANDLE) return 0;
+  if (ClipboardInSession* shared = ClipboardInSession::ifJoined())
+    return setSharedData(*shared, format, memory);
   for (Entry& entry : entries_) {
     if (entry.format != format) continue;
     if (entry.memory != memory) GlobalFree(entry.memory);
@@ -67,18 +113,48 @@ HANDLE Clipboard::setData(UINT format, HANDLE memory) {
   return memory;
 }
 
+HANDLE Clipboard::setSharedData(ClipboardInSession& shared, UINT format, HANDLE memory) {
+  const bool copied = !isSharedBlock(memory);
+  HGLOBAL block = copied ? sharedCopy(memory) : memory;
+  if (!block) return 0;
+  if (!shared.set(format, block)) {
+    if (copied) GlobalFree(block);
+    return 0;
+  }
+  // The clipboard owns what it was given: the private block has become the shared copy.
+  if (copied) GlobalFree(memory);
+  return block;
+}
+
 HANDLE Clipboard::data(UINT format) {
   if (!isOpen_) return 0;
+  if (ClipboardInSession* shared = ClipboardInSession::ifJoined()) return sharedData(*shared, format);
   for (const Entry& entry : entries_)
     if (entry.format == format) return entry.memory;
   if (format == CF_TEXT && heldElsewhere_) return fetchDesktopText();
   return 0;
 }
 
+HANDLE Clipboard::sharedData(ClipboardInSession& shared, UINT format) {
+  if (HGLOBAL block = shared.get(format)) return block;
+  if (format != CF_TEXT || !heldElsewhere_ || !desktop_) return 0;
+  for (const Entry& entry : entries_)
+    if (entry.format == format) return entry.memory;
+  return fetchDesktopText();
+}
+
 bool Clipboard::available(UINT format) {
+  if (ClipboardInSession* shared = ClipboardInSession::ifJoined()) return sharedAvailable(*shared, format);
   if (!isOpen_) followDesktop();
   if (hasEntry(format)) return true;
   return format == CF_TEXT && heldElsewhere_ && desktop_->textAvailableElsewhere();
+}
+
+bool Clipboard::sharedAvailable(ClipboardInSession& shared, UINT format) {
+  bool heldElsewhere = false;
+  const std::vector<UINT> formats = shared.formats(desktop_ != nullptr, &heldElsewhere);
+  if (std::find(formats.begin(), formats.end(), format) != formats.end()) return true;
+  return format == CF_TEXT && heldElsewhere && desktop_ && desktop_->textAvailableElsewhere();
 }
 
 bool Clipboard::hasEntry(UINT format) const {
@@ -88,34 +164,48 @@ bool Clipboard::hasEntry(UINT format) const {
 }
 
 UINT Clipboard::registerFormat(LPCSTR name) {
-  if (!name || !*name) return 0;
-  for (const auto& [format, known] : registered_)
-    if (strcasecmp(known.c_str(), name) == 0) return format;
-  const UINT format = kFirstRegisteredFormat + static_cast<UINT>(registered_.size());
-  if (format > kLastRegisteredFormat) return 0;
-  registered_.emplace_back(format, name);
-  return format;
+  // "#123" would name a predefined format, not register one.
+  if (!name || !*name || name[0] == '#') return 0;
+  return userAtoms().add(name);
 }
 
 int Clipboard::formatName(UINT format, LPSTR buffer, int size) const {
   if (!buffer || size <= 0) return 0;
-  for (const auto& [known, name] : registered_) {
-    if (known != format) continue;
-    const int length = static_cast<int>(name.size()) < size - 1 ? static_cast<int>(name.size()) : size - 1;
-    std::memcpy(buffer, name.data(), static_cast<size_t>(length));
-    buffer[length] = 0;
-    return length;
-  }
   buffer[0] = 0;
-  return 0;
+  if (format < AtomTable::kFirstStringAtom || format > 0xFFFF) return 0;
+  const std::optional<std::string> name = userAtoms().name(static_cast<ATOM>(format));
+  if (!name) return 0;
+  const int length = std::min(static_cast<int>(name->size()), size - 1);
+  std::memcpy(buffer, name->data(), static_cast<size_t>(length));
+  buffer[length] = 0;
+  return length;
 }
 
-UINT Clipboard::nextFormat(UINT format) const {
+UINT Clipboard::nextFormat(UINT format) {
   if (!isOpen_) return 0;
-  if (format == 0) return entries_.empty() ? 0 : entries_.front().format;
-  for (size_t i = 0; i < entries_.size(); ++i)
-    if (entries_[i].format == format) return i + 1 < entries_.size() ? entries_[i + 1].format : 0;
-  return 0;
+  std::vector<UINT> formats;
+  if (ClipboardInSession* shared = ClipboardInSession::ifJoined()) {
+    bool heldElsewhere = false;
+    formats = shared->formats(false, &heldElsewhere);
+  } else {
+    for (const Entry& entry : entries_) formats.push_back(entry.format);
+  }
+  if (format == 0) return formats.empty() ? 0 : formats.front();
+  auto found = std::find(formats.begin(), formats.end(), format);
+  return found != formats.end() && found + 1 != formats.end() ? *(found + 1) : 0;
+}
+
+int Clipboard::formatCount() {
+  if (ClipboardInSession* shared = ClipboardInSession::ifJoined()) {
+    bool heldElsewhere = false;
+    return static_cast<int>(shared->formats(false, &heldElsewhere).size());
+  }
+  return static_cast<int>(entries_.size());
+}
+
+HWND Clipboard::owner() {
+  if (ClipboardInSession* shared = ClipboardInSession::ifJoined()) return shared->owner();
+  return owner_;
 }
 
 void Clipboard::freeEntries() {
@@ -160,15 +250,16 @@ void Clipboard::publishToDesktop() {
     return;
   }
   std::optional<std::string> rtf;
-  for (const auto& [format, name] : registered_)
-    if (strcasecmp(name.c_str(), kRtfFormatName) == 0 && hasEntry(format)) rtf = entryText(format);
+  const ATOM rtfFormat = userAtoms().find(kRtfFormatName);
+  if (rtfFormat && hasEntry(rtfFormat)) rtf = entryText(rtfFormat);
   desktop_->offer(entryText(CF_TEXT), rtf);
 }
 
 HANDLE Clipboard::fetchDesktopText() {
   const std::optional<std::string> text = desktop_->textHeldElsewhere();
   if (!text) return 0;
-  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, static_cast<DWORD>(text->size() + 1));
+  // Kept in this process: another program's text is nothing the session has to hold.
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(text->size() + 1));
   if (!memory) return 0;
   if (auto* bytes = static_cast<char*>(GlobalLock(memory))) {
     std::memcpy(bytes, text->c_str(), text->size() + 1);
@@ -182,7 +273,6 @@ HANDLE Clipboard::fetchDesktopText() {
 void Clipboard::clear() {
   freeEntries();
   heldElsewhere_ = false;
-  registered_.clear();
   isOpen_ = false;
   changed_ = false;
   openedBy_ = 0;

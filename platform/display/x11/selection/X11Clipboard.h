@@ -31,6 +31,7 @@ class X11Clipboard final : public DesktopClipboard {
   // The connection's loop hands every event here first; true when it was the clipboard's.
   bool handleEvent(const XEvent& event);
   ::Window window() const { return window_; }
+  bool owns() const { return owner_.owns(); }
   // The connection has broken: nothing is sent on it any more, not even at destruction.
   void abandon() { abandoned_ = true; }
 

@@ -1,13 +1,16 @@
 // The calculator's clipboard on a real X server, exchanged with xclip: copied tape lines and
-// the entry read back as text and RTF, another client's text (UTF-8, thousands separators, a euro
-// sign, five megabytes) pasted onto the tape once the calculator is activated again, two
-// calculators exchanging what they copy, and a holder that never answers, which leaves the
-// calculator working.
+// the entry read back as text and RTF, also once the calculator has gone (the session holds
+// them), another client's text (UTF-8, thousands separators, a euro sign, five megabytes) pasted
+// onto the tape once the calculator is activated again, five megabytes copied in the session
+// read by xclip, two calculators exchanging what they copy (in one session and in two), and a
+// holder that never answers, which leaves the calculator working.
 #include <gmock/gmock.h>
 
 #include "platform/display/x11/tests/DesktopProgram.h"
 
+#include <signal.h>
 #include <algorithm>
+
 #include <fstream>
 #include <thread>
 
@@ -37,11 +40,12 @@ class CalculatorClipboardOnTheDesktop : public ::testing::Test {
     if (!folder_.empty()) std::system(command.c_str());
   }
 
-  void launch() {
+  // In a session of its own unless one is named.
+  void launch(const std::string& session = "") {
     program_ = std::make_unique<DesktopProgram>(*server_, SUMORA_X11_TEST_SUMORA);
     // Separators as in an English locale, whatever this machine's is.
     program_->writeRootFile("drive_c/WINDOWS/win.ini", "[Intl]\r\nsThousand=,\r\nsDecimal=.\r\n");
-    ASSERT_TRUE(program_->start());
+    ASSERT_TRUE(session.empty() ? program_->start() : program_->startInSession(session));
     main_ = program_->waitForWindow(kCaption);
     ASSERT_NE(main_, 0u) << "the calculator's window never appeared";
     ASSERT_TRUE(program_->waitForFocus(main_)) << "the calculator's window never got the focus";
@@ -160,6 +164,33 @@ TEST_F(CalculatorClipboardOnTheDesktop, CopiedLinesAndTheEntryAreReadAsTextAndRt
   server_->saveScreenshot(screenshotFolder() + "/clipboard-copied.png");
 }
 
+TEST_F(CalculatorClipboardOnTheDesktop, WhatTheCalculatorCopiedOutlivesIt) {
+  launch();
+  ASSERT_EQ(program_->xdotool({"type", "--delay", "40", "7+8="}), 0);
+  calculatorUntil([](const Json& c) { return tapeLinesOf(c).size() >= 3; });
+  type({"alt+e", "a"});
+  calculatorUntil([](const Json& c) { return selectedLines(c) == 3; });
+  type({"ctrl+Insert"});
+  ASSERT_EQ(xclipReadsNew(""), "7\t +\n8\t =\n15\t T\n");
+  ASSERT_EQ(kill(program_->pid(), SIGTERM), 0);
+  ASSERT_NE(program_->waitForExit(), -1);
+  // Longer than a session without programs lasts: the session stays for its clipboard.
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  EXPECT_EQ(xclipReads(), "7\t +\n8\t =\n15\t T\n");
+  EXPECT_EQ(xclipReads("text/rtf"),
+            "{\\rtf1\\ansi \\tqr\\tx2160\\tqc\\tx2520 \\tab 7\\tab  +\\line \\tab 8\\tab  =\\line "
+            "\\tab 15\\tab  T\\par }");
+}
+
+TEST_F(CalculatorClipboardOnTheDesktop, FiveMegabytesCopiedInTheSessionAreReadByIncr) {
+  // A program of the session copies and ends at once; the session answers for it.
+  DesktopProgram copier(*server_, SUMORA_X11_TEST_PEER);
+  ASSERT_TRUE(copier.startInSession("x11-big-copy-" + std::to_string(getpid()), {"copy", "5242880"}));
+  ASSERT_EQ(copier.waitForExit(), 0);
+  EXPECT_EQ(xclipReads(), std::string(5u << 20, 'x') + "\n42.25");
+  EXPECT_EQ(xclipReads("text/rtf"), "{\\rtf1 42.25}");
+}
+
 TEST_F(CalculatorClipboardOnTheDesktop, AnotherClientsTextIsPastedAfterActivation) {
   launch();
   EXPECT_TRUE(pasteGrayed(calculatorUntil([](const Json&) { return true; })));
@@ -209,6 +240,21 @@ TEST_F(CalculatorClipboardOnTheDesktop, TwoCalculatorsOnOneDesktopPasteWhatTheOt
   EXPECT_THAT(tapeLinesOf(second), ElementsAre("12 +", "30 =", "42 T"));
   program_.reset();
   first.reset();
+}
+
+TEST_F(CalculatorClipboardOnTheDesktop, WhatAnotherProgramOfTheSessionCopiedIsPastedAfterActivation) {
+  const std::string session = "x11-clipboard-" + std::to_string(getpid());
+  launch(session);
+  EXPECT_TRUE(pasteGrayed(calculatorUntil([](const Json&) { return true; })));
+  DesktopProgram copier(*server_, SUMORA_X11_TEST_PEER);
+  ASSERT_TRUE(copier.startInSession(session, {"copy", "3"}));
+  ASSERT_EQ(copier.waitForExit(), 0);
+  activateAgain();
+  Json calculator = calculatorUntil([](const Json& c) { return !pasteGrayed(c); });
+  ASSERT_FALSE(pasteGrayed(calculator)) << "the paste items did not follow the session's clipboard";
+  type({"shift+Insert"});
+  calculator = calculatorUntil([](const Json& c) { return !tapeLinesOf(c).empty(); });
+  EXPECT_THAT(tapeLinesOf(calculator), ElementsAre("42.25 ="));
 }
 
 TEST_F(CalculatorClipboardOnTheDesktop, AHolderThatNeverAnswersLeavesTheCalculatorWorking) {
