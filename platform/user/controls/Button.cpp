@@ -108,23 +108,27 @@ void paint(HWND window, ButtonState& state) {
   EndPaint(window, &paint);
 }
 
+void invalidate(HWND window) {
+  InvalidateRect(window, nullptr, FALSE);
+}
+
+// The pressed look is on the screen at once: the action the press starts may run long before
+// the program waits again (a bar button flashed for a typed key, a click that computes). Every
+// other change is painted with the rest when the program next waits, so a release, a move of
+// the focus and of the default look cost one paint and one present between them.
 void setPressed(HWND window, ButtonState& state, bool pressed) {
   if (state.pressed == pressed) return;
   state.pressed = pressed;
-  repaintNow(window);
+  if (pressed)
+    repaintNow(window);
+  else
+    invalidate(window);
 }
 
-// Shows a change of focus. A push button's dialog moves the default look with it first: when
-// that restyles this button, BM_SETSTYLE has already painted it with its new focus, and a
-// second paint would only draw the same pixels again.
+// Shows a change of focus; a push button's dialog moves the default look with it.
 void focusChanged(HWND window, DWORD kind, HWND focusedButton) {
-  if (!isPushKind(kind)) {
-    repaintNow(window);
-    return;
-  }
-  DWORD before = windowStyle(window);
-  platform::controls::notifyPushButtonFocus(GetParent(window), focusedButton);
-  if (windowStyle(window) == before) repaintNow(window);
+  if (isPushKind(kind)) platform::controls::notifyPushButtonFocus(GetParent(window), focusedButton);
+  invalidate(window);
 }
 
 bool inside(HWND window, LPARAM lParam) {
@@ -250,7 +254,7 @@ LRESULT buttonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case BM_SETSTYLE: {
       DWORD style = (windowStyle(window) & ~0xFFFFu) | (DWORD)(wParam & 0xFFFF);
       SetWindowLong(window, GWL_STYLE, (LONG)style);
-      if (lParam) repaintNow(window);
+      if (lParam) invalidate(window);
       return 0;
     }
     case BM_CLICK:
