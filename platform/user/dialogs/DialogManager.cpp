@@ -31,19 +31,33 @@ HWND topLevelOf(HWND window) {
   return window;
 }
 
+// Gives a push button the default look or takes it away; false when control is no push button.
+bool styleAsDefault(HWND control, bool shouldBe) {
+  LRESULT code = control ? SendMessage(control, WM_GETDLGCODE, 0, 0) : 0;
+  if (!(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) return false;
+  if (((code & DLGC_DEFPUSHBUTTON) != 0) != shouldBe)
+    SendMessage(control, BM_SETSTYLE, shouldBe ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+  return true;
+}
+
 // The control that shows the thick default border: the focused push button, else the default.
+// The first time every push button is set (a template may give several the default style);
+// after that the look moves from the one the dialog remembers to the wanted one, which keeps a
+// move of the focus from asking every control of a large dialog.
 void showDefault(HWND dialog, HWND focusedButton) {
   DialogState* state = dialogStates().find(dialog);
   if (!state) return;
   HWND wanted = focusedButton ? focusedButton : (state->defaultId ? GetDlgItem(dialog, state->defaultId) : 0);
-  for (HWND control : dialogControls(dialog)) {
-    LRESULT code = SendMessage(control, WM_GETDLGCODE, 0, 0);
-    if (!(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) continue;
-    bool isDefault = (code & DLGC_DEFPUSHBUTTON) != 0;
-    bool shouldBe = control == wanted;
-    if (isDefault != shouldBe)
-      SendMessage(control, BM_SETSTYLE, shouldBe ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+  if (!state->defaultLookKnown) {
+    state->defaultLook = 0;
+    for (HWND control : dialogControls(dialog))
+      if (styleAsDefault(control, control == wanted) && control == wanted) state->defaultLook = control;
+    state->defaultLookKnown = true;
+    return;
   }
+  if (state->defaultLook != wanted && IsWindow(state->defaultLook) && IsChild(dialog, state->defaultLook))
+    styleAsDefault(state->defaultLook, false);
+  state->defaultLook = styleAsDefault(wanted, true) ? wanted : 0;
 }
 
 HWND firstFocus(HWND dialog) {
@@ -274,6 +288,7 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     case DM_SETDEFID:
       if (!state) return FALSE;
       state->defaultId = (int)(WORD)wParam;
+      state->defaultLookKnown = false;
       {
         HWND focus = GetFocus();
         bool focusOnPush =

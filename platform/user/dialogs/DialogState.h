@@ -18,7 +18,11 @@ struct ModalRun {
 
 struct DialogState {
   DLGPROC procedure = nullptr;
-  int defaultId = 0;   // DM_SETDEFID, or the template's first BS_DEFPUSHBUTTON; 0: none
+  int defaultId = 0;  // DM_SETDEFID, or the template's first BS_DEFPUSHBUTTON; 0: none
+  // The push button the dialog last gave the default look (0: none), once it has set the look
+  // of all of them; a move of the look then restyles only this one and the next.
+  HWND defaultLook = 0;
+  bool defaultLookKnown = false;
   HWND lastFocus = 0;  // restored when the dialog is activated again
   bool ended = false;  // EndDialog was called
   int result = 0;

@@ -76,6 +76,32 @@ TEST_F(IsDialogMessageTest, ArrowsMoveWithinTheGroupAndTakeTheRadioCheckAlong) {
   EXPECT_EQ(focusedId(), 101);
 }
 
+TEST_F(IsDialogMessageTest, OnePushButtonAtATimeShowsAsTheDefault) {
+  // A push button added after the template's, as a program may.
+  HWND help = CreateWindow("Button", "Help", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 100, 200, 50,
+                           24, dialog_, static_cast<HMENU>(110), 0, nullptr);
+  ASSERT_NE(help, 0u);
+  auto defaults = [&] {
+    std::vector<int> ids;
+    for (int id : {1, 2, 110})
+      if (SendDlgItemMessage(dialog_, id, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) ids.push_back(id);
+    return ids;
+  };
+  struct Step {
+    int focus;         // 0: none
+    int setDefaultId;  // DM_SETDEFID first; 0: none
+    std::vector<int> defaults;
+  } steps[] = {
+      {2, 0, {2}},     {110, 0, {110}}, {101, 0, {1}}, {0, 2, {2}},
+      {110, 0, {110}}, {103, 0, {2}},   {1, 0, {1}},   {101, 0, {2}},
+  };
+  for (const Step& step : steps) {
+    if (step.setDefaultId) SendMessage(dialog_, DM_SETDEFID, static_cast<WPARAM>(step.setDefaultId), 0);
+    if (step.focus) focus(step.focus);
+    EXPECT_EQ(defaults(), step.defaults) << "focus " << step.focus << " default id " << step.setDefaultId;
+  }
+}
+
 TEST_F(IsDialogMessageTest, EnterAndEscapePressTheDialogsButtons) {
   struct Case {
     int focus;
