@@ -104,7 +104,7 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y
   }
   w.rect = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
   HWND handle = w.handle;
-  state.windows[handle] = made;
+  state.windows.insert(handle, made);
   if (child) {
     parentWindow->children.push_back(handle);  // new children go to the bottom: creation order is tab order
   } else {

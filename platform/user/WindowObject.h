@@ -14,6 +14,7 @@
 #include "platform/display/Display.h"
 #include "platform/gdi/Region.h"
 #include "platform/user/FocusState.h"
+#include "platform/user/WindowTable.h"
 #include "windows.h"
 
 namespace platform {
@@ -107,7 +108,7 @@ struct Timer {
 struct WindowSystemState {
   bool started = false;
   HWND desktop = 0;
-  std::map<HWND, std::shared_ptr<Window>> windows;
+  WindowTable windows;
   std::vector<HWND> topLevels;  // z-order, front first
   std::vector<std::shared_ptr<WindowClass>> classes;
   ATOM nextAtom = 0xC000;

@@ -70,17 +70,15 @@ void resetWindowSystem() {
 
 Window* findWindow(HWND handle) {
   if (!handle) return nullptr;
-  auto& windows = windowSystem().windows;
-  auto found = windows.find(handle);
-  if (found == windows.end() || !found->second->alive) return nullptr;
-  return found->second.get();
+  std::shared_ptr<Window>* found = windowSystem().windows.find(handle);
+  if (!found || !(*found)->alive) return nullptr;
+  return found->get();
 }
 
 std::shared_ptr<Window> holdWindow(HWND handle) {
-  auto& windows = windowSystem().windows;
-  auto found = windows.find(handle);
-  if (found == windows.end() || !found->second->alive) return nullptr;
-  return found->second;
+  std::shared_ptr<Window>* found = windowSystem().windows.find(handle);
+  if (!found || !(*found)->alive) return nullptr;
+  return *found;
 }
 
 POINT windowOrigin(const Window& window) {
