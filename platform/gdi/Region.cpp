@@ -39,6 +39,11 @@ RECT Region::bounds() const {
 
 void Region::add(const RECT& rect) {
   if (isEmpty(rect)) return;
+  // Most often what is added is already in (a window invalidated again before it paints).
+  for (const RECT& have : rects_)
+    if (have.left <= rect.left && have.top <= rect.top && have.right >= rect.right &&
+        have.bottom >= rect.bottom)
+      return;
   // Keep the rectangles disjoint: add only what the region lacks.
   std::vector<RECT> pieces{rect};
   for (const RECT& have : rects_) {

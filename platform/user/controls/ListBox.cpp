@@ -37,21 +37,22 @@ int indexArgument(WPARAM value) {
   return (short)LOWORD(value);
 }
 
+// Repaints everything; the paint lays the items out again (scrollBarShown).
 void invalidateAll(HWND window, ListBoxState& state) {
-  RECT bar = listBoxGeometry(window, state).bar;
-  state.scrollBarShown = !IsRectEmpty(&bar);
-  if (state.redraw) InvalidateRect(window, nullptr, FALSE);
+  if (!state.redraw || state.wholeInvalid) return;
+  InvalidateRect(window, nullptr, FALSE);
+  state.wholeInvalid = true;
 }
 
 // Repaints the items from index on (and the scroll bar, whose thumb follows the count). When
 // the bar comes or goes, every item changes its width.
 void invalidateFrom(HWND window, ListBoxState& state, int index) {
+  if (!state.redraw || state.wholeInvalid) return;
   ListBoxGeometry geometry = listBoxGeometry(window, state);
   if (!IsRectEmpty(&geometry.bar) != state.scrollBarShown) {
     invalidateAll(window, state);
     return;
   }
-  if (!state.redraw) return;
   RECT from = itemRect(geometry, state, std::max(index, state.top));
   from.top = std::max(from.top, geometry.items.top);
   from.bottom = geometry.items.bottom;
@@ -67,8 +68,7 @@ void notify(HWND window, ListBoxState& state, WORD code) {
 }
 
 void setTop(HWND window, ListBoxState& state, int top) {
-  ListBoxGeometry geometry = listBoxGeometry(window, state);
-  top = std::clamp(top, 0, geometry.maxTop);
+  top = std::clamp(top, 0, listBoxRows(window, state).maxTop);
   if (top == state.top) return;
   state.top = top;
   invalidateAll(window, state);
@@ -417,9 +417,7 @@ LRESULT insertItem(HWND window, ListBoxState& state, int index, LPARAM value, bo
     if (state.caret >= index) ++state.caret;
     if (state.anchor >= index) ++state.anchor;
   }
-  ListBoxGeometry geometry = listBoxGeometry(window, state);
   if (index < state.top) ++state.top;  // the items on view stay where they are
-  (void)geometry;
   invalidateFrom(window, state, index);
   return index;
 }
@@ -431,9 +429,9 @@ LRESULT deleteItem(HWND window, ListBoxState& state, int index) {
   if (state.caret > index || state.caret >= state.count()) state.caret = std::max(0, state.caret - 1);
   if (state.anchor > index || state.anchor >= state.count()) state.anchor = std::max(0, state.anchor - 1);
   if (index < state.top) --state.top;
-  ListBoxGeometry geometry = listBoxGeometry(window, state);
-  if (state.top > geometry.maxTop) {
-    state.top = geometry.maxTop;
+  const int maxTop = listBoxRows(window, state).maxTop;
+  if (state.top > maxTop) {
+    state.top = maxTop;
     invalidateAll(window, state);
   } else {
     invalidateFrom(window, state, index);
@@ -666,13 +664,18 @@ LRESULT listBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
       setTop(window, state, state.top);
       InvalidateRect(window, nullptr, FALSE);
+      state.wholeInvalid = true;
       return 0;
     case WM_ENABLE:
       InvalidateRect(window, nullptr, FALSE);
+      state.wholeInvalid = true;
       return 0;
     case WM_SETREDRAW:
       state.redraw = wParam != 0;
-      if (state.redraw) InvalidateRect(window, nullptr, TRUE);
+      if (state.redraw && !state.wholeInvalid) {
+        InvalidateRect(window, nullptr, TRUE);
+        state.wholeInvalid = true;
+      }
       return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;

@@ -7,14 +7,31 @@
 
 namespace platform::controls {
 
+namespace {
+
+ListBoxRows rowsIn(const RECT& client, const ListBoxState& state) {
+  ListBoxRows rows;
+  rows.wholeItems = std::max(1, static_cast<int>(client.bottom - client.top) / std::max(1, state.itemHeight));
+  rows.maxTop = std::max(0, state.count() - rows.wholeItems);
+  return rows;
+}
+
+}  // namespace
+
+ListBoxRows listBoxRows(HWND window, const ListBoxState& state) {
+  RECT client;
+  GetClientRect(window, &client);
+  return rowsIn(client, state);
+}
+
 ListBoxGeometry listBoxGeometry(HWND window, const ListBoxState& state) {
   ListBoxGeometry geometry;
   RECT client;
   GetClientRect(window, &client);
   geometry.items = client;
-  int height = geometry.items.bottom - geometry.items.top;
-  geometry.wholeItems = std::max(1, height / std::max(1, state.itemHeight));
-  geometry.maxTop = std::max(0, state.count() - geometry.wholeItems);
+  const ListBoxRows rows = rowsIn(client, state);
+  geometry.wholeItems = rows.wholeItems;
+  geometry.maxTop = rows.maxTop;
   // The bar shows only while there is something to scroll, unless the style keeps it.
   bool barWanted = geometry.maxTop > 0 || (state.style & LBS_DISABLENOSCROLL);
   if ((state.style & WS_VSCROLL) && barWanted) {
@@ -34,7 +51,8 @@ ListBoxGeometry listBoxGeometry(HWND window, const ListBoxState& state) {
         RECT{geometry.bar.left, geometry.bar.bottom - arrow, geometry.bar.right, geometry.bar.bottom};
     int track = look.downArrow.top - look.upArrow.bottom;
     int thumb = std::min(arrow, track);
-    if (geometry.maxTop > 0 && thumb > 0 && IsWindowEnabled(window)) {
+    look.enabled = IsWindowEnabled(window) != FALSE;
+    if (geometry.maxTop > 0 && thumb > 0 && look.enabled) {
       int top = state.top;
       int offset = state.thumbTop >= 0 ? state.thumbTop : (track - thumb) * top / geometry.maxTop;
       offset = std::clamp(offset, 0, track - thumb);
@@ -42,7 +60,6 @@ ListBoxGeometry listBoxGeometry(HWND window, const ListBoxState& state) {
                         look.upArrow.bottom + offset + thumb};
     }
     look.pressedPart = state.scrollPart == Thumb ? NoPart : state.scrollPart;
-    look.enabled = IsWindowEnabled(window) != FALSE;
   }
   return geometry;
 }
@@ -138,6 +155,7 @@ void clipToItems(HDC dc, const ListBoxGeometry& geometry) {
 }  // namespace
 
 void paintListBox(HWND window, ListBoxState& state) {
+  state.wholeInvalid = false;
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(window, &paint);
   if (!state.redraw) {
@@ -145,6 +163,7 @@ void paintListBox(HWND window, ListBoxState& state) {
     return;
   }
   ListBoxGeometry geometry = listBoxGeometry(window, state);
+  state.scrollBarShown = !IsRectEmpty(&geometry.bar);
   if (!IsRectEmpty(&geometry.bar)) paintScrollBar(dc, geometry.scroll);
   SaveDC(dc);
   clipToItems(dc, geometry);

@@ -3,6 +3,7 @@
 // box's message handling and its painting; internal to the controls.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,8 @@ enum class SelectionMode { Single, Multiple, Extended };
 enum ScrollPart { NoPart = 0, UpArrow = 1, DownArrow = 2, PageUp = 3, PageDown = 4, Thumb = 5 };
 
 struct ListBoxState {
-  std::vector<ListItem> items;
+  // A deque: a list that keeps its last lines (a tape) drops the first item as often as it adds.
+  std::deque<ListItem> items;
   DWORD style = 0;
   HWND parent = 0;
   int id = 0;
@@ -38,6 +40,9 @@ struct ListBoxState {
   int thumbTop = -1;            // the thumb's top while it is dragged
   int trackTop = 0;             // the top item shown while the thumb is dragged
   bool scrollBarShown = false;  // as the items were last laid out
+  // The whole list box waits for its next paint: further changes need not invalidate anything
+  // (a long paste adds, drops and scrolls a line at a time before anything is painted).
+  bool wholeInvalid = false;
 
   bool ownerDraw() const { return (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
   bool hasStrings() const { return !ownerDraw() || (style & LBS_HASSTRINGS); }
@@ -60,6 +65,12 @@ struct ListBoxGeometry {
 };
 
 ListBoxGeometry listBoxGeometry(HWND window, const ListBoxState& state);
+// Only the rows of the geometry (wholeItems, maxTop), for changes that need no more.
+struct ListBoxRows {
+  int wholeItems = 1;
+  int maxTop = 0;
+};
+ListBoxRows listBoxRows(HWND window, const ListBoxState& state);
 int scrollPartAt(const ListBoxGeometry& geometry, POINT point);
 // The top item for a thumb whose top edge is at y.
 int topForThumb(const ListBoxGeometry& geometry, int thumbTop);
