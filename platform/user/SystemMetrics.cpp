@@ -26,6 +26,42 @@ int systemFontHeight() {
   return scaled(16);
 }
 
+namespace {
+
+// The metrics that follow from the screen's density alone, answered without asking the display
+// for its frames and screen: a list box asks for its scroll bar's width at every change. -1 for
+// the others.
+int densityMetric(int index) {
+  switch (index) {
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL:
+    case SM_CYVSCROLL:
+    case SM_CXHSCROLL:
+    case SM_CYVTHUMB:
+    case SM_CXHTHUMB:
+      return scaled(17);
+    case SM_CXICON:
+    case SM_CYICON:
+    case SM_CXCURSOR:
+    case SM_CYCURSOR:
+      return scaled(32);
+    case SM_CYMENU:
+      return systemFontHeight() + scaled(3);
+    case SM_MOUSEPRESENT:
+      return 1;
+    case SM_CXMIN:
+    case SM_CXMINTRACK:
+      return scaled(100);
+    case SM_CXDOUBLECLK:
+    case SM_CYDOUBLECLK:
+      return scaled(4);
+    default:
+      return -1;
+  }
+}
+
+}  // namespace
+
 int frameThickness(DWORD style, bool topLevel) {
   FrameMetrics m = frames();
   if (style & WS_THICKFRAME) return m.frameWidth;
@@ -39,6 +75,7 @@ int frameThickness(DWORD style, bool topLevel) {
 using namespace platform;
 
 int GetSystemMetrics(int index) {
+  if (int fixed = densityMetric(index); fixed >= 0) return fixed;
   FrameMetrics m = frames();
   RECT screen = hasDisplay() ? currentDisplay().screenRect() : RECT{0, 0, 1024, 768};
   int screenWidth = screen.right - screen.left;
@@ -48,13 +85,6 @@ int GetSystemMetrics(int index) {
       return screenWidth;
     case SM_CYSCREEN:
       return screenHeight;
-    case SM_CXVSCROLL:
-    case SM_CYHSCROLL:
-    case SM_CYVSCROLL:
-    case SM_CXHSCROLL:
-    case SM_CYVTHUMB:
-    case SM_CXHTHUMB:
-      return scaled(17);
     case SM_CYCAPTION:
       return m.captionHeight;
     case SM_CXBORDER:
@@ -66,13 +96,6 @@ int GetSystemMetrics(int index) {
     case SM_CXFRAME:
     case SM_CYFRAME:
       return m.frameWidth;
-    case SM_CXICON:
-    case SM_CYICON:
-    case SM_CXCURSOR:
-    case SM_CYCURSOR:
-      return scaled(32);
-    case SM_CYMENU:
-      return systemFontHeight() + scaled(3);
     case SM_CXFULLSCREEN:
       return screenWidth;
     case SM_CYFULLSCREEN: {
@@ -80,20 +103,12 @@ int GetSystemMetrics(int index) {
       RECT work = hasDisplay() ? currentDisplay().workArea() : screen;
       return work.bottom - work.top - m.captionHeight;
     }
-    case SM_MOUSEPRESENT:
-      return 1;
     case SM_CXSIZE:
     case SM_CYSIZE:
       return m.captionHeight > 2 ? m.captionHeight - 2 : scaled(18);
-    case SM_CXMIN:
-    case SM_CXMINTRACK:
-      return scaled(100);
     case SM_CYMIN:
     case SM_CYMINTRACK:
       return m.captionHeight + 2 * m.frameWidth;
-    case SM_CXDOUBLECLK:
-    case SM_CYDOUBLECLK:
-      return scaled(4);
     default:
       return 0;
   }
