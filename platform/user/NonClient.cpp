@@ -106,6 +106,7 @@ int menuBarHeightFor(const Window& window, int width) {
 }
 
 RECT computeClient(Window& window, const RECT& rect) {
+  window.menuBar.known = false;
   // The window procedure has the last word (WM_NCCALCSIZE), in parent coordinates as Windows
   // passes them; the answer comes back relative to the window.
   NCCALCSIZE_PARAMS params{};
@@ -136,7 +137,15 @@ void defaultClientRect(HWND handle, RECT* rect) {
 RECT menuBarRect(HWND handle) {
   Window* w = findWindow(handle);
   if (!w || w->isChild()) return RECT{0, 0, 0, 0};
-  return layoutOf(*w, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top).bar;
+  const int width = w->rect.right - w->rect.left;
+  const int height = w->rect.bottom - w->rect.top;
+  const HMENU menu = GetMenu(handle);
+  Window::MenuBarLayout& kept = w->menuBar;
+  if (!kept.known || kept.width != width || kept.height != height || kept.style != w->style ||
+      kept.menu != menu) {
+    kept = Window::MenuBarLayout{true, width, height, w->style, menu, layoutOf(*w, width, height).bar};
+  }
+  return kept.bar;
 }
 
 void paintFrame(Window& w, HDC dc, bool active) {

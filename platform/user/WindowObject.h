@@ -63,6 +63,17 @@ struct Window {
   bool topmost = false;
   POINT minTrack{0, 0};
   POINT maxTrack{0, 0};
+  // The menu bar as the frame was last laid out for this size, style and menu: every device
+  // context of a window whose frame the desktop draws needs it, and laying the bar out measures
+  // its labels. Forgotten whenever the frame is computed again (SetMenu, SWP_FRAMECHANGED).
+  struct MenuBarLayout {
+    bool known = false;
+    int width = 0;
+    int height = 0;
+    DWORD style = 0;
+    HMENU menu = 0;
+    RECT bar{};
+  } menuBar;
 
   bool isChild() const { return (style & WS_CHILD) != 0; }
   bool visibleFlag() const { return (style & WS_VISIBLE) != 0; }
