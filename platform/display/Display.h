@@ -126,6 +126,32 @@ class Display {
   virtual bool holdsInput() { return false; }
   // Milliseconds of the display's clock: real time, or the clock that tests advance.
   virtual DWORD now() = 0;
+  // An off-screen display shared by the programs of a session keeps one clock for all of them:
+  // another program moved it on to time (it never goes back).
+  virtual void clockReached(DWORD time) { (void)time; }
+  // A program that polls lets a moment pass on an off-screen clock, so that loops measuring
+  // time with GetCurrentTime end.
+  virtual void letTimePass(DWORD milliseconds) { (void)milliseconds; }
+
+  // The script of a session is run by the display of the program that reads it; the displays of
+  // the programs it started take lines for their own windows from it. True when this display
+  // takes the line (it is carried out as this display's own next line).
+  virtual bool takeScriptLine(const std::string& line) {
+    (void)line;
+    return false;
+  }
+  // What the lines taken could not do since the last call, one reason a line.
+  virtual std::string takeScriptReports() { return {}; }
+  // True while lines taken are still being carried out (typed keys not yet read).
+  virtual bool scriptLinesPending() const { return false; }
+  // The display that reads the script answers the message boxes of the session's other
+  // programs too: true with the answer, and hold true to keep that box open.
+  virtual bool answerForeignMessageBox(UINT style, int* answer, bool* hold) {
+    (void)style;
+    (void)answer;
+    (void)hold;
+    return false;
+  }
 
   // The clipboard of the desktop this display shows windows on, shared with its other programs;
   // null when there is none (off-screen displays).
@@ -151,6 +177,19 @@ struct DisplayServices {
   HWND (*openMessageBox)() = nullptr;
   // Ends the open box with answer as if its button had been pressed; false when none is open.
   bool (*endOpenMessageBox)(int answer) = nullptr;
+  // The session's other programs, for the display that runs the session's script. True when
+  // window belongs to another program.
+  bool (*isOtherProgramsWindow)(HWND window) = nullptr;
+  // Carries line out on the display of the program that owns window, once that program waits
+  // again with nothing left to do; false when it has gone or takes no lines. reports: what the
+  // line could not do there.
+  bool (*runScriptLineIn)(HWND window, const std::string& line, std::string* reports) = nullptr;
+  // Tells the session's clock and returns once every other program waits for input with
+  // nothing left to do (what it was posted handled, its due timers run).
+  void (*awaitSessionIdle)() = nullptr;
+  // On a display of the session's script: the answer for a message box this program opens,
+  // asked of the program that runs the script. False when there is none to ask.
+  bool (*askScriptForAnswer)(UINT style, int* answer, bool* hold) = nullptr;
 };
 DisplayServices& displayServices();
 

@@ -174,6 +174,9 @@ bool SessionClient::dispatch(Frame& frame) {
     case FrameKind::BlockFreed:
       events_->blockFreed(frame.u32(Field::Handle));
       return true;
+    case FrameKind::Clock:
+      events_->clockReached(frame.u32(Field::A));
+      return true;
     case FrameKind::Answer:
     case FrameKind::BlockOpened:
     case FrameKind::Return:

@@ -31,6 +31,8 @@ class SessionEvents {
   virtual void windowGone(uint32_t window) = 0;
   virtual void sessionState(const Frame& state) = 0;
   virtual void blockFreed(uint32_t handle) = 0;
+  // Another program moved the session's clock on (off-screen displays keep one).
+  virtual void clockReached(uint32_t time) { (void)time; }
   // The connection was made again (a new server): the program tells it its windows again.
   virtual void rejoined() = 0;
 };

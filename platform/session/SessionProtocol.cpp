@@ -84,6 +84,7 @@ std::vector<FrameSpec> buildSpecs() {
        Direction::ToProgram,
        {{Active, U32}, {Focus, U32}, {Peer, U32}, {Call, U32}}},
       {FrameKind::BlockFreed, "block-freed", Direction::ToProgram, {{Handle, U32}}},
+      {FrameKind::Clock, "clock", Direction::Both, {{A, U32}}},
   };
 }
 

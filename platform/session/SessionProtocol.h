@@ -79,6 +79,8 @@ enum class FrameKind : uint16_t {
   SessionState,  // the session's active and focus windows, to every program, with (Call) how
                  // many Focus frames of that program the server had when it sent it
   BlockFreed,    // a shared block is gone: forget its mapping
+  Clock,         // (A) the session's clock has reached this time: to the server, then to every
+                 // other program
   End
 };
 
@@ -197,6 +199,13 @@ enum class WindowOperation : uint16_t {
   Describe,         // a child's facts: Result exists, A style, B parent, C (left<<32|top) ... Text class
   GetText,          // Text: the window's text
   Dump,             // Text: the program's windows as the dump lists them (a JSON array)
+  // These three are answered once the program waits for input with nothing left to do.
+  Idle,        // no arguments
+  ScriptLine,  // Text: a line of the session's script, carried out on the target's display;
+               // Result 1, Text: what the line could not do (empty when all went well)
+  // Target: the instance of the program whose display runs the script. A message box opened
+  // elsewhere (A: its style) asks it for its answer: Result the answer, A 1 to keep it open.
+  BoxAnswer,
   Last
 };
 

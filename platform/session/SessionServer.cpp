@@ -201,6 +201,9 @@ void SessionServer::handle(Peer& peer, Frame& frame) {
     case FrameKind::Focus:
       focus(peer, frame);
       return;
+    case FrameKind::Clock:
+      broadcast(frame, peer.id);
+      return;
     default:
       drop(peer, std::string(frameName(frame.kind())) + " frame to the server");
       return;

@@ -31,28 +31,32 @@ bool readableNow(int descriptor) {
   return !ready.empty() && ready[0] != 0;
 }
 
-// The off-screen displays keep a clock of their own that a wait for a timer passes on at once.
+// The off-screen displays keep a clock of their own that a wait for a timer passes on at once;
+// in a session it is the session's clock, and what moves it on is told to the other programs.
 bool waitOffScreen(Display& display, DisplayEvents& events, int timeoutMs,
                    const std::function<bool()>& ready) {
   int session = sessionlink::descriptor();
-  if (timeoutMs > 0) return display.pumpEvents(events, timeoutMs);
   if (timeoutMs == 0) {
     if (!display.pumpEvents(events, 0)) return false;
     // A program that polls in a loop (for an answer that another program owes it, measuring
     // the time with GetCurrentTime) lets the other programs run a moment, and the session's
     // clock goes on by as much.
-    if (!ready() && pollAll({session}, 1).empty()) display.pumpEvents(events, 1);
+    if (!ready() && pollAll({session}, 1).empty()) display.letTimePass(1);
+    sessionlink::shareClock();
     return true;
   }
-  if (display.pumpEvents(events, -1)) return true;
-  // Nothing more can come from the display. A program on another's display waits for the
-  // session instead, until that program has gone.
+  bool delivered = display.pumpEvents(events, timeoutMs);
+  sessionlink::shareClock();
+  if (delivered) return true;
+  // Nothing more can come from the display now. A program on another's display waits for the
+  // session instead (its lines, its clock), until that program has gone.
   int owner = sessionlink::displayOwnerDescriptor();
   if (owner < 0 && sessionlink::joinedAsService()) {
     std::vector<short> readiness = pollAll({session}, -1);
     return readiness.empty() || sessionlink::serviceIncoming();
   }
   if (owner < 0) return false;
+  sessionlink::programIsIdle();
   std::vector<short> readiness = pollAll({session, owner}, -1);
   if (readiness.empty()) return true;
   if (readiness[1]) return false;
@@ -76,6 +80,7 @@ bool waitForEvents(int timeoutMs, const std::function<bool()>& ready) {
   // What the display holds already, then one poll over its descriptors and the session.
   if (!display.pumpEvents(events, 0)) return false;
   if (timeoutMs == 0 || ready() || display.holdsInput()) return true;
+  sessionlink::programIsIdle();
   descriptors.push_back(session);
   std::vector<short> readiness = pollAll(descriptors, timeoutMs);
   if (!readiness.empty() && readiness.back()) sessionlink::serviceIncoming();

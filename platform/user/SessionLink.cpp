@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/display/Display.h"
 #include "platform/kernel/AtomTable.h"
 #include "platform/kernel/CodePage.h"
 #include "platform/kernel/GlobalMemory.h"
@@ -61,6 +62,7 @@ class Link : public session::SessionEvents, public ProgramStartHook {
   void windowGone(uint32_t window) override { directory.remove(window); }
   void sessionState(const Frame& state) override;
   void blockFreed(uint32_t handle) override { GlobalMemory::instance().forgetShared(handle); }
+  void clockReached(uint32_t time) override;
   void rejoined() override;
 
   std::vector<std::pair<std::string, std::string>> environmentForChild() override;
@@ -69,7 +71,9 @@ class Link : public session::SessionEvents, public ProgramStartHook {
   void publish(const Window& window);
   void answerSend(const Frame& call, HWND target);
   void answerDescribe(const Frame& call, HWND target);
-  void answerDump(const Frame& call);
+  void answerWhenIdle(const Frame& call);
+  void answerBoxQuestion(const Frame& call);
+  void shareClock();
 
   std::unique_ptr<session::SessionClient> client;
   std::string program;
@@ -87,7 +91,13 @@ class Link : public session::SessionEvents, public ProgramStartHook {
   int answeringSends = 0;
   int ownerDescriptor = -2;  // not looked up yet
   WindowListProvider windowList = nullptr;
+  // Calls answered once the program waits with nothing left to do (Idle, ScriptLine, Dump).
+  std::vector<Frame> owedWhenIdle;
+  DWORD clockShared = 0;
+  bool clockKnown = false;
 };
+
+void offerToScriptDisplay();
 
 Link& link() {
   static Link* theLink = new Link;  // lives until the process ends, after every window
@@ -173,6 +183,7 @@ bool Link::join(const std::string& name, const std::string& programName, std::st
   if (!joined) return false;
   client = std::move(joined);
   program = programName;
+  offerToScriptDisplay();
   useHandleBlock(client->handleFirst(), client->handleCount(), moreHandles);
   installAtomServices(&globalAtoms, &userAtoms);
   GlobalMemory::instance().installRegistry(&blocks);
@@ -321,30 +332,60 @@ void Link::answerDescribe(const Frame& call, HWND target) {
   client->answer(call, CallStatus::Answered, 1, 0, facts);
 }
 
-// The program first handles what it was posted before (keys typed into it by another program),
-// so that the dump shows their effect, as a person looking at the screen a moment later would.
-void Link::answerDump(const Frame& call) {
-  MSG msg;
-  while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
-    TranslateMessage(&msg);
-    DispatchMessage(&msg);
+// Idle, ScriptLine and Dump wait for the program to have handled what it was posted and typed
+// (keys typed into it by another program), so that what follows sees their effect, as a person
+// looking at the screen a moment later would.
+void Link::answerWhenIdle(const Frame& call) {
+  auto operation = static_cast<WindowOperation>(call.number(Field::Operation));
+  if (operation == WindowOperation::ScriptLine &&
+      !(hasDisplay() && currentDisplay().takeScriptLine(call.text(Field::Text)))) {
+    client->answer(call, CallStatus::Refused, 0);
+    return;
   }
-  std::string list = windowList ? windowList(programName()) : "[]";
-  client->answer(call, CallStatus::Answered, 1, 0, list);
+  owedWhenIdle.push_back(call);
+}
+
+// A message box of another program asks the script this program's display reads.
+void Link::answerBoxQuestion(const Frame& call) {
+  int answer = 0;
+  bool hold = false;
+  if (!hasDisplay() ||
+      !currentDisplay().answerForeignMessageBox(static_cast<UINT>(call.number(Field::A)), &answer, &hold)) {
+    client->answer(call, CallStatus::Refused, 0);
+    return;
+  }
+  client->answer(call, CallStatus::Answered, answer, hold ? 1 : 0);
+}
+
+void Link::clockReached(uint32_t time) {
+  if (!hasDisplay() || !currentDisplay().drawsFrames()) return;
+  currentDisplay().clockReached(time);
+  clockShared = currentDisplay().now();
+  clockKnown = true;
+}
+
+void Link::shareClock() {
+  // Only off-screen clocks are shared: a desktop's clock is real time in every program.
+  if (!client || !hasDisplay() || !currentDisplay().drawsFrames()) return;
+  DWORD now = currentDisplay().now();
+  if (clockKnown && now == clockShared) return;
+  clockShared = now;
+  clockKnown = true;
+  client->send(Frame(FrameKind::Clock).set(Field::A, now));
 }
 
 void Link::called(const Frame& call) {
   HWND target = call.u32(Field::Target);
+  auto operation = static_cast<WindowOperation>(call.number(Field::Operation));
+  if (target == client->instance() && operation == WindowOperation::BoxAnswer) {
+    answerBoxQuestion(call);
+    return;
+  }
   std::shared_ptr<Window> held = holdWindow(target);
   if (!held) {
     client->answer(call, CallStatus::Gone, 0);
     return;
   }
-  auto operation = static_cast<WindowOperation>(call.number(Field::Operation));
   int64_t a = call.number(Field::A);
   switch (operation) {
     case WindowOperation::SendMessage:
@@ -377,7 +418,9 @@ void Link::called(const Frame& call) {
       answerDescribe(call, target);
       return;
     case WindowOperation::Dump:
-      answerDump(call);
+    case WindowOperation::Idle:
+    case WindowOperation::ScriptLine:
+      answerWhenIdle(call);
       return;
     case WindowOperation::GetText: {
       std::string text = held->text;
@@ -403,12 +446,20 @@ std::vector<std::pair<std::string, std::string>> Link::environmentForChild() {
   }
   settings.emplace_back("SUMORA_SESSION", client->session());
   if (hasDisplay() && !currentDisplay().drawsFrames()) return settings;
-  // An off-screen display is shared: the started program shows its windows there too, and goes
-  // when the program whose display it is goes.
+  // An off-screen display is shared: the started program shows its windows there too, on the
+  // session's clock, and goes when the program whose display it is goes. Under a script, its
+  // display takes its lines from the script.
   if (hasDisplay()) {
     const char* owner = std::getenv("SUMORA_DISPLAY_OWNER");
-    settings.emplace_back("SUMORA_DISPLAY", "headless");
+    const char* scriptOwner = std::getenv("SUMORA_SCRIPT_OWNER");
+    bool scripted = std::strcmp(currentDisplay().name(), "script") == 0;
+    settings.emplace_back("SUMORA_DISPLAY", scripted ? "script" : "headless");
     settings.emplace_back("SUMORA_DISPLAY_OWNER", owner && *owner ? owner : std::to_string(getpid()));
+    if (scripted)
+      settings.emplace_back("SUMORA_SCRIPT_OWNER", scriptOwner && *scriptOwner
+                                                       ? std::string(scriptOwner)
+                                                       : std::to_string(client->instance()));
+    settings.emplace_back("SUMORA_CLOCK", std::to_string(currentDisplay().now()));
   }
   return settings;
 }
@@ -419,6 +470,77 @@ bool Link::awaitFirstRead(int processId, int timeoutMs) {
   std::optional<Frame> answer = client->request(RequestOperation::AwaitProgram, processId, 0, {}, timeoutMs);
   if (answer) return true;
   return !startedProgramRunning(processId);
+}
+
+// The other programs of the session, one window of each (it answers for all its program's
+// windows), the program that started first first.
+std::vector<HWND> oneWindowOfEachOtherProgram() {
+  std::vector<uint32_t> asked;
+  std::vector<HWND> targets;
+  for (const ForeignWindow* window : link().directory.all()) {
+    if (std::find(asked.begin(), asked.end(), window->peer) != asked.end()) continue;
+    asked.push_back(window->peer);
+    targets.push_back(window->handle);
+  }
+  std::reverse(targets.begin(), targets.end());
+  return targets;
+}
+
+void awaitOthersIdle() {
+  session::SessionClient* c = client();
+  if (!c) return;
+  link().shareClock();
+  for (HWND target : oneWindowOfEachOtherProgram()) c->call(target, WindowOperation::Idle, {});
+}
+
+bool runScriptLineIn(HWND window, const std::string& line, std::string* reports) {
+  session::SessionClient* c = client();
+  if (!c) return false;
+  link().shareClock();
+  Frame reply = c->call(window, WindowOperation::ScriptLine, {}, line);
+  if (reply.number(Field::Status) != static_cast<int64_t>(CallStatus::Answered)) return false;
+  *reports = reply.text(Field::Text);
+  return true;
+}
+
+// The instance of the program that runs the session's script, from WinExec's environment.
+uint32_t scriptOwner() {
+  const char* given = std::getenv("SUMORA_SCRIPT_OWNER");
+  if (!given || !*given) return 0;
+  char* end = nullptr;
+  unsigned long owner = std::strtoul(given, &end, 10);
+  return *end == 0 && owner <= 0xFFFFFFFFul ? static_cast<uint32_t>(owner) : 0;
+}
+
+bool askScriptForAnswer(UINT style, int* answer, bool* hold) {
+  session::SessionClient* c = client();
+  uint32_t owner = scriptOwner();
+  if (!c || !owner || owner == c->instance()) return false;
+  Frame reply = c->call(owner, WindowOperation::BoxAnswer, {static_cast<int64_t>(style), 0, 0, 0, 0, 0});
+  if (reply.number(Field::Status) != static_cast<int64_t>(CallStatus::Answered)) return false;
+  // Another program's answer: only a button's.
+  int64_t given = reply.number(Field::Result);
+  if (given < IDOK || given > IDNO) return false;
+  *answer = static_cast<int>(given);
+  *hold = reply.number(Field::A) != 0;
+  return true;
+}
+
+void offerToScriptDisplay() {
+  DisplayServices& services = displayServices();
+  services.isOtherProgramsWindow = [](HWND window) { return isForeignWindow(window); };
+  services.runScriptLineIn = runScriptLineIn;
+  services.awaitSessionIdle = awaitOthersIdle;
+  services.askScriptForAnswer = askScriptForAnswer;
+}
+
+// A started program's clock starts where its starter's stood.
+void takeStartersClock() {
+  const char* given = std::getenv("SUMORA_CLOCK");
+  if (!given || !*given || !hasDisplay()) return;
+  char* end = nullptr;
+  unsigned long time = std::strtoul(given, &end, 10);
+  if (*end == 0 && time <= 0xFFFFFFFFul) link().clockReached(static_cast<uint32_t>(time));
 }
 
 }  // namespace
@@ -433,6 +555,7 @@ bool joinAtStart(const std::string& program, bool desktopDisplay, HINSTANCE* ins
   std::string name = session::sessionNameFromEnvironment(why);
   if (name.empty()) return false;
   if (!link().join(name, program, why)) return false;
+  takeStartersClock();
   *instance = link().client->instance();
   *previousInstance = link().client->previousInstance();
   return true;
@@ -699,17 +822,8 @@ std::vector<std::string> dumpOtherPrograms() {
   std::vector<std::string> lists;
   session::SessionClient* c = client();
   if (!c) return lists;
-  // One window of each other program answers for all of that program's windows.
-  std::vector<uint32_t> asked;
-  std::vector<HWND> targets;
-  for (const ForeignWindow* window : link().directory.all()) {
-    if (std::find(asked.begin(), asked.end(), window->peer) != asked.end()) continue;
-    asked.push_back(window->peer);
-    targets.push_back(window->handle);
-  }
-  // The program that started first is listed first.
-  std::reverse(targets.begin(), targets.end());
-  for (HWND target : targets) {
+  link().shareClock();
+  for (HWND target : oneWindowOfEachOtherProgram()) {
     Frame reply = c->call(target, WindowOperation::Dump, {});
     if (reply.number(Field::Status) == static_cast<int64_t>(CallStatus::Answered))
       lists.push_back(reply.text(Field::Text));
@@ -720,6 +834,32 @@ std::vector<std::string> dumpOtherPrograms() {
 std::string programName() {
   std::string path = link().program.empty() ? executablePath() : link().program;
   return path.substr(path.rfind('/') + 1);
+}
+
+void programIsIdle() {
+  Link& l = link();
+  l.shareClock();
+  if (!l.client || l.owedWhenIdle.empty()) return;
+  if (hasDisplay() && currentDisplay().scriptLinesPending()) return;
+  std::vector<Frame> owed;
+  owed.swap(l.owedWhenIdle);
+  for (const Frame& call : owed) {
+    switch (static_cast<WindowOperation>(call.number(Field::Operation))) {
+      case WindowOperation::Dump:
+        l.client->answer(call, CallStatus::Answered, 1, 0, l.windowList ? l.windowList(programName()) : "[]");
+        break;
+      case WindowOperation::ScriptLine:
+        l.client->answer(call, CallStatus::Answered, 1, 0, currentDisplay().takeScriptReports());
+        break;
+      default:
+        l.client->answer(call, CallStatus::Answered, 1);
+        break;
+    }
+  }
+}
+
+void shareClock() {
+  link().shareClock();
 }
 
 void setWindowListProvider(WindowListProvider provider) {

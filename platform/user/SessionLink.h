@@ -7,8 +7,12 @@
 // point, WM_SETTEXT, WM_GETTEXT and LB_GETTEXT (the text travels); other messages whose
 // parameters point are refused (0). SetWindowPos, ShowWindow, EnableWindow, SetActiveWindow and
 // SetFocus on another program's window are done by that program, so its own limits
-// (WM_GETMINMAXINFO) and messages apply. Not done: input from one program's script display to
-// another program's windows, and message box answers across programs.
+// (WM_GETMINMAXINFO) and messages apply.
+//
+// On off-screen displays the session has one clock: a program whose clock moved on tells the
+// others. The script display of the program that reads a session's script reaches the other
+// programs through displayServices(): lines for their windows, their message boxes' answers,
+// and a wait until every one of them is idle (see programIsIdle).
 #pragma once
 
 #include <cstdint>
@@ -89,12 +93,20 @@ void postToEveryOtherProgram(UINT message, WPARAM wParam, LPARAM lParam);
 // True while this program answers a message another program sent.
 bool answeringForeignSend();
 
-// The windows of the session's other programs as the dump lists them, each with "program": one
-// JSON array a program, after each has handled what it was sent before.
+// The program waits for input with nothing left to do: calls that wait for that (Idle,
+// ScriptLine, Dump) are answered now, unless its display still has lines of the session's
+// script to carry out; a clock that moved on is told to the session.
+void programIsIdle();
+// The clock moved on (a program that polls): the session is told.
+void shareClock();
+
+// What the session's other programs show, for the dump: each answers, once it is idle, what its
+// window list provider gives (its windows with "program", its message boxes and beeps), the
+// program that started first first.
 std::vector<std::string> dumpOtherPrograms();
 // This program's name in dumps (its executable's file name).
 std::string programName();
-// What a program answers when another one's dump asks for its windows.
+// What a program answers when another one's dump asks for what it shows.
 using WindowListProvider = std::string (*)(const std::string& program);
 void setWindowListProvider(WindowListProvider provider);
 

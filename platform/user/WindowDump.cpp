@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -358,23 +359,10 @@ std::string dumpWindowList(const std::string& program) {
   return json.text();
 }
 
-std::string dumpWindows() {
-  JsonWriter json;
-  json.beginObject();
-  json.key("windows");
-  // In a session, every program's windows: this one's first, then the others' as they answer.
-  std::vector<std::string> others = sessionlink::dumpOtherPrograms();
-  std::string own =
-      dumpWindowList(others.empty() && !sessionlink::inSession() ? "" : sessionlink::programName());
-  json.beginArray();
-  json.elementsOf(own);
-  for (const std::string& list : others) json.elementsOf(list);
-  json.endArray();
-  json.key("clipboard");
-  writeClipboard(json);
-  json.key("messageBoxes");
-  json.beginArray();
-  for (const ShownBox& box : takeShownBoxes()) {
+namespace {
+
+void writeBoxes(JsonWriter& json, const std::vector<ShownBox>& boxes) {
+  for (const ShownBox& box : boxes) {
     json.beginObject();
     json.key("text");
     json.string(box.text);
@@ -386,9 +374,63 @@ std::string dumpWindows() {
     json.utf8(answerName(box.answer));
     json.endObject();
   }
+}
+
+// What another program's dump asks of this one, a line each: its windows, the message boxes it
+// showed and the beeps it made since it was last asked.
+std::string dumpForAnotherProgram(const std::string& program) {
+  JsonWriter boxes;
+  boxes.beginArray();
+  writeBoxes(boxes, takeShownBoxes());
+  boxes.endArray();
+  return dumpWindowList(program) + "\n" + boxes.text() + "\n" + std::to_string(takeBeepCount());
+}
+
+struct OtherProgramDump {
+  std::string windows;
+  std::string boxes;
+  int beeps = 0;
+};
+
+OtherProgramDump splitOtherProgramDump(const std::string& text) {
+  OtherProgramDump dump;
+  size_t first = text.find('\n');
+  dump.windows = text.substr(0, first);
+  if (first == std::string::npos) return dump;
+  size_t second = text.find('\n', first + 1);
+  dump.boxes = text.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+  if (second != std::string::npos) dump.beeps = std::atoi(text.c_str() + second + 1);
+  return dump;
+}
+
+}  // namespace
+
+std::string dumpWindows() {
+  JsonWriter json;
+  json.beginObject();
+  json.key("windows");
+  // In a session, every program's windows: this one's first, then the others' as they answer.
+  std::vector<OtherProgramDump> others;
+  for (const std::string& text : sessionlink::dumpOtherPrograms())
+    others.push_back(splitOtherProgramDump(text));
+  std::string own =
+      dumpWindowList(others.empty() && !sessionlink::inSession() ? "" : sessionlink::programName());
+  json.beginArray();
+  json.elementsOf(own);
+  for (const OtherProgramDump& other : others) json.elementsOf(other.windows);
+  json.endArray();
+  json.key("clipboard");
+  writeClipboard(json);
+  // The boxes and beeps of every program of the session.
+  json.key("messageBoxes");
+  json.beginArray();
+  writeBoxes(json, takeShownBoxes());
+  for (const OtherProgramDump& other : others) json.elementsOf(other.boxes);
   json.endArray();
   json.key("beeps");
-  json.number(takeBeepCount());
+  int beeps = takeBeepCount();
+  for (const OtherProgramDump& other : others) beeps += std::max(0, other.beeps);
+  json.number(beeps);
   json.endObject();
   return json.text() + "\n";
 }
@@ -396,7 +438,7 @@ std::string dumpWindows() {
 void installWindowDump() {
   displayServices().windowDump = dumpWindows;
   // Another program's dump asks this one for its windows through the session.
-  sessionlink::setWindowListProvider(dumpWindowList);
+  sessionlink::setWindowListProvider(dumpForAnotherProgram);
 }
 
 }  // namespace platform

@@ -56,6 +56,10 @@ class HeadlessDisplay : public Display {
 
   // The clock.
   void advanceClock(DWORD milliseconds) { clock_ += milliseconds; }
+  void clockReached(DWORD time) override {
+    if (static_cast<int32_t>(time - clock_) > 0) clock_ = time;
+  }
+  void letTimePass(DWORD milliseconds) override { advanceClock(milliseconds); }
 
   // Message boxes: answers are used first in, first out; with none left a box gets its default
   // button.

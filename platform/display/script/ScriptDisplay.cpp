@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <set>
@@ -155,7 +156,16 @@ ScriptDisplay::ScriptDisplay(std::unique_ptr<std::istream> input, std::string na
   dumpOnSignal().install();
 }
 
+ScriptDisplay::ScriptDisplay() : name_("session") {
+  dumpOnSignal().install();
+}
+
 void ScriptDisplay::report(const std::string& what) const {
+  if (!input_) {
+    // The script's own display reports it, at the script's line.
+    const_cast<ScriptDisplay*>(this)->sessionReports_ += what + "\n";
+    return;
+  }
   refused_ = true;
   std::fprintf(stderr, "%s:%d: %s\n", name_.c_str(), lineNumber_, what.c_str());
 }
@@ -163,6 +173,66 @@ void ScriptDisplay::report(const std::string& what) const {
 int ScriptDisplay::exitStatus(int programStatus) const {
   constexpr int kScriptRefused = 2;
   return programStatus == 0 && refused_ ? kScriptRefused : programStatus;
+}
+
+bool ScriptDisplay::takeScriptLine(const std::string& line) {
+  if (input_) return false;
+  sessionLines_.push_back(line);
+  return true;
+}
+
+std::string ScriptDisplay::takeScriptReports() {
+  std::string reports;
+  reports.swap(sessionReports_);
+  return reports;
+}
+
+bool ScriptDisplay::scriptLinesPending() const {
+  return !sessionLines_.empty() || !typed_.empty() || !steps_.empty() || hasPendingInput() ||
+         (boxPending_ && !holding_);
+}
+
+bool ScriptDisplay::answerForeignMessageBox(UINT style, int* answer, bool* hold) {
+  if (!input_) return false;
+  *hold = holdNext_;
+  *answer = defaultAnswer(style);
+  if (holdNext_) {
+    holdNext_ = false;
+    holdingForeign_ = true;
+  } else if (!answers_.empty()) {
+    *answer = answers_.front();
+    answers_.pop_front();
+  }
+  return true;
+}
+
+// A line for the active window when another program shows it: that program's display carries
+// it out, and what it could not do is reported here.
+bool ScriptDisplay::runInOtherProgram(const script::ScriptCommand& command) {
+  using script::CommandKind;
+  static const std::set<CommandKind> forActiveWindow{
+      CommandKind::Type,  CommandKind::Key,    CommandKind::Menu,        CommandKind::Command,
+      CommandKind::Click, CommandKind::Select, CommandKind::DoubleClick, CommandKind::Resize};
+  bool endsHeldBox = command.kind == CommandKind::Answer && !command.hold && holdingForeign_;
+  if (!input_ || (!forActiveWindow.count(command.kind) && !endsHeldBox)) return false;
+  auto isOther = displayServices().isOtherProgramsWindow;
+  HWND window = target();
+  if (!window || !isOther || !isOther(window)) return false;
+  if (endsHeldBox) holdingForeign_ = false;
+  auto run = displayServices().runScriptLineIn;
+  std::string reports;
+  if (!run || !run(window, line_, &reports)) {
+    report("the program of the active window has gone");
+    return true;
+  }
+  std::stringstream lines(reports);
+  for (std::string reason; std::getline(lines, reason);)
+    if (!reason.empty()) report(reason);
+  return true;
+}
+
+void ScriptDisplay::settleSession() const {
+  if (auto settle = displayServices().awaitSessionIdle) settle();
 }
 
 HWND ScriptDisplay::target() const {
@@ -176,11 +246,17 @@ HWND ScriptDisplay::target() const {
 bool ScriptDisplay::readCommand(script::ScriptCommand* command) {
   std::string line;
   while (!ended_) {
-    if (!std::getline(*input_, line)) {
+    if (!input_) {
+      if (sessionLines_.empty()) return false;
+      line = std::move(sessionLines_.front());
+      sessionLines_.pop_front();
+    } else if (!std::getline(*input_, line)) {
       ended_ = true;
       return false;
+    } else {
+      ++lineNumber_;
     }
-    ++lineNumber_;
+    line_ = line;
     std::string error;
     if (!script::parseScriptLine(line, command, &error)) {
       report(error);
@@ -230,6 +306,14 @@ bool ScriptDisplay::answerMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UI
   (void)text;
   (void)caption;
   (void)answer;
+  // A box in a program the session's script drives is answered as that script says.
+  auto ask = displayServices().askScriptForAnswer;
+  bool hold = false;
+  if (!input_ && ask && ask(style, &boxAnswer_, &hold)) {
+    holding_ = hold;
+    boxPending_ = true;
+    return false;
+  }
   if (holdNext_) {
     holdNext_ = false;
     holding_ = true;
@@ -246,6 +330,7 @@ bool ScriptDisplay::answerMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UI
 
 bool ScriptDisplay::execute(const script::ScriptCommand& command) {
   using script::CommandKind;
+  if (runInOtherProgram(command)) return true;
   switch (command.kind) {
     case CommandKind::None:
       return true;
@@ -304,6 +389,7 @@ bool ScriptDisplay::execute(const script::ScriptCommand& command) {
       return true;
     case CommandKind::Wait:
       advanceClock(static_cast<DWORD>(command.numbers[0]));
+      settleSession();
       return true;
     case CommandKind::Clipboard:
       return putOnClipboard(command.text);
@@ -359,6 +445,20 @@ bool ScriptDisplay::feedTypedKey() {
   if (!window) {
     report("type: no window to type into; " + std::to_string(typed_.size()) + " characters not typed");
     typed_.clear();
+    return false;
+  }
+  if (auto isOther = displayServices().isOtherProgramsWindow; input_ && isOther && isOther(window)) {
+    // The focus went to another program (a key before started or activated it): the rest of
+    // the line is typed there.
+    std::string rest;
+    for (const script::KeyName& key : typed_) rest += static_cast<char>(key.character);
+    typed_.clear();
+    std::string line = line_;
+    line_ = "type " + rest;
+    script::ScriptCommand command;
+    command.kind = script::CommandKind::Type;
+    runInOtherProgram(command);
+    line_ = line;
     return false;
   }
   script::KeyName key = typed_.front();
@@ -561,6 +661,9 @@ bool ScriptDisplay::putOnClipboard(const std::string& text) {
 }
 
 std::unique_ptr<Display> createScriptDisplay(const std::string& file, std::string* error) {
+  // A program started into a scripted session takes its lines from the session's script.
+  const char* owner = std::getenv("SUMORA_DISPLAY_OWNER");
+  if (file.empty() && owner && *owner) return std::make_unique<ScriptDisplay>();
   if (file.empty()) {
     if (error) *error = "The script display needs a file: SUMORA_DISPLAY=script:FILE";
     return nullptr;

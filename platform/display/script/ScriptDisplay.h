@@ -42,6 +42,24 @@
 // default button) as soon as the program waits. `answer hold` keeps the next box open, so that
 // a following `screenshot` or `dump` catches it; a later `answer ID`, or a key (`key`, `type`)
 // or `click` that the box itself handles, ends it.
+//
+// One script drives a whole session. The programs that the scripted program starts (WinExec)
+// join its session and run on a script display of their own that takes its lines from this one
+// (SUMORA_DISPLAY=script with no file, set by WinExec). Then:
+//   - `type`, `key`, `menu`, `command`, `click`, `select`, `dblclick` and `resize` go to the
+//     session's active window, whichever program shows it: a line for another program's window
+//     is carried out by that program's display, and the script goes on once that program waits
+//     for input with nothing left to do (its queue empty, the keys read, a box it opened shown
+//     and answered or held). What the line could not do there is reported here, FILE:LINE.
+//   - `answer` answers the next message box of whichever program opens it; a box held open in
+//     another program is ended by the `answer ID` that follows, as here.
+//   - the clock is the session's: `wait MS` moves it on for every program, their due timers run
+//     and GetCurrentTime agrees in all of them; the script goes on once every program is idle
+//     again.
+//   - `dump` first waits until every other program of the session is idle, as after `wait`,
+//     then lists every program's windows, each with its program's name. A script that needs
+//     the session to settle without a dump writes `wait 0`.
+//   - `screenshot` and `clipboard` are this program's own: a screenshot shows only its windows.
 #pragma once
 
 #include <deque>
@@ -61,11 +79,17 @@ class ScriptDisplay : public HeadlessDisplay {
  public:
   // Reads commands from input (which it keeps using; for a file it owns the stream).
   ScriptDisplay(std::unique_ptr<std::istream> input, std::string name);
+  // A display of a program started into a scripted session: its lines come from the script's.
+  ScriptDisplay();
 
   const char* name() const override { return "script"; }
   bool pumpEvents(DisplayEvents& events, int timeoutMs) override;
   bool answerMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style, int* answer) override;
   int exitStatus(int programStatus) const override;
+  bool takeScriptLine(const std::string& line) override;
+  std::string takeScriptReports() override;
+  bool scriptLinesPending() const override;
+  bool answerForeignMessageBox(UINT style, int* answer, bool* hold) override;
 
   // Carries out one parsed command now (the input it feeds is delivered at the next pump).
   // Returns false when the command could not be done (the reason is on stderr).
@@ -85,10 +109,16 @@ class ScriptDisplay : public HeadlessDisplay {
   bool putOnClipboard(const std::string& text);
   void report(const std::string& what) const;
   bool readCommand(script::ScriptCommand* command);
+  bool runInOtherProgram(const script::ScriptCommand& command);
+  void settleSession() const;
 
-  std::unique_ptr<std::istream> input_;
+  std::unique_ptr<std::istream> input_;  // null: the lines come from the session's script
   std::string name_;
   int lineNumber_ = 0;
+  std::string line_;  // the line being carried out, as written
+  // Lines of the session's script for this program's windows, and what they could not do.
+  std::deque<std::string> sessionLines_;
+  std::string sessionReports_;
   bool ended_ = false;
   mutable bool refused_ = false;  // a line was reported
   // Input that needs the program to have acted on the input before (a list scrolled, a popup
@@ -106,6 +136,7 @@ class ScriptDisplay : public HeadlessDisplay {
   bool holding_ = false;
   bool boxPending_ = false;
   int boxAnswer_ = 0;
+  bool holdingForeign_ = false;  // another program keeps a box open as this script asked
 };
 
 // SUMORA_DISPLAY=script:FILE; FILE "-" reads standard input. Null with a reason when the

@@ -8,6 +8,11 @@
 //   copy BYTES             copies BYTES 'x' and a line "42.25" as text, and "{\rtf1 42.25}" as
 //                          "Rich Text Format" (registered after a format of its own), from a
 //                          hidden window, and ends
+//   start PROGRAM...       starts each PROGRAM in turn with WinExec (the last is active; "ticker"
+//                          is this program as the ticker), then reads its queue until its
+//                          display's script ends
+//   ticker                 a main window "Ticker" whose caption counts its 100 ms timer's ticks
+//                          and the milliseconds since it started: "ticks N after MS"
 //   window CLASS CAPTION   a main window with a list box (id 7), answering:
 //     WM_USER+1  wParam + lParam
 //     WM_USER+2  sends WM_USER+3 to the window in wParam, answers its result + 1
@@ -165,10 +170,55 @@ int copy(HINSTANCE instance, size_t bytes) {
   return done ? 0 : 9;
 }
 
+int start(const std::string& line) {
+  char self[4096] = {0};
+  if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return 6;
+  for (size_t i = 1; !word(line, i).empty(); ++i) {
+    std::string program = word(line, i) == "ticker" ? std::string(self) + " ticker" : word(line, i);
+    if (WinExec(program.c_str(), SW_SHOW) < 32) return 6;
+  }
+  MSG msg;
+  while (GetMessage(&msg, 0, 0, 0)) DispatchMessage(&msg);
+  return 0;
+}
+
+DWORD tickerStarted = 0;
+int ticks = 0;
+
+LRESULT tickerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_TIMER) {
+    std::string caption =
+        "ticks " + std::to_string(++ticks) + " after " + std::to_string(GetCurrentTime() - tickerStarted);
+    SetWindowText(window, caption.c_str());
+    return 0;
+  }
+  if (message == WM_DESTROY) PostQuitMessage(0);
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+int ticker(HINSTANCE instance) {
+  WNDCLASS windowClass{};
+  windowClass.lpfnWndProc = tickerProcedure;
+  windowClass.hInstance = instance;
+  windowClass.lpszClassName = "Ticker";
+  if (!RegisterClass(&windowClass)) return 4;
+  HWND window =
+      CreateWindow("Ticker", "ticks 0", WS_OVERLAPPEDWINDOW, 20, 20, 200, 100, 0, 0, instance, nullptr);
+  if (!window) return 5;
+  ShowWindow(window, SW_SHOW);
+  tickerStarted = GetCurrentTime();
+  SetTimer(window, 1, 100, nullptr);
+  MSG msg;
+  while (GetMessage(&msg, 0, 0, 0)) DispatchMessage(&msg);
+  return 0;
+}
+
 int PASCAL WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand) {
   std::string line = commandLine ? commandLine : "";
   if (word(line, 0) == "drive") return drive(word(line, 1));
   if (word(line, 0) == "copy") return copy(instance, std::strtoul(word(line, 1).c_str(), nullptr, 10));
+  if (word(line, 0) == "start") return start(line);
+  if (word(line, 0) == "ticker") return ticker(instance);
   if (word(line, 0) != "window") return 2;
   std::string className = word(line, 1);
   std::string caption = word(line, 2);

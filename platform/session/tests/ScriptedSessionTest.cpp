@@ -1,6 +1,7 @@
-// One script drives a whole session: the peer program runs on the script display, starts the
-// calculator with WinExec into its session and display, types into it by posted WM_CHAR, and
-// the script's dump lists the calculator's windows too.
+// One script drives a whole session: the peer program runs on the script display and starts the
+// calculator (and a program with a timer) with WinExec into its session and display; the script
+// types into the calculator, answers its message box, ticks the other program's timer, and its
+// dump lists every program's windows.
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -10,37 +11,47 @@
 #include <ftw.h>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 extern char** environ;
 
 namespace {
 
+// The script's standard output, and its errors after a line "--- errors".
 std::string runUnderScript(const std::string& folder, const std::string& script,
                            const std::string& commandLine) {
   std::string scriptPath = folder + "/drive.script";
   std::ofstream(scriptPath) << script;
   std::string command = "SUMORA_ROOT='" + folder + "/root' XDG_RUNTIME_DIR='" + folder +
                         "' SUMORA_NO_PROGMAN=1 SUMORA_DISPLAY=script:'" + scriptPath + "' " +
-                        SUMORA_SESSION_PEER_PROGRAM + " " + commandLine;
+                        SUMORA_SESSION_PEER_PROGRAM + " " + commandLine + " 2>'" + folder + "/errors'";
   std::string output;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return output;
   char buffer[65536];
   size_t got = 0;
   while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
-  pclose(pipe);
+  int status = pclose(pipe);
+  std::ifstream errors(folder + "/errors");
+  output += "--- exit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + " errors\n";
+  output.append(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>());
+  return output;
+}
+
+std::string runInFolder(const std::string& script, const std::string& commandLine) {
+  char pattern[] = "/tmp/sumora-scripted-XXXXXX";
+  if (!mkdtemp(pattern)) return {};
+  std::string folder = pattern;
+  std::string output = runUnderScript(folder, script, commandLine);
+  nftw(
+      folder.c_str(), [](const char* path, const struct stat*, int, FTW*) { return remove(path); }, 16,
+      FTW_DEPTH | FTW_PHYS);
   return output;
 }
 
 TEST(ScriptedSession, TheDumpShowsWhatAnotherProgramTypedIntoTheCalculator) {
-  char pattern[] = "/tmp/sumora-scripted-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  std::string folder = pattern;
-  std::string dump = runUnderScript(folder, "dump\n", std::string("drive ") + SUMORA_SESSION_CALCULATOR);
-  nftw(
-      folder.c_str(), [](const char* path, const struct stat*, int, FTW*) { return remove(path); }, 16,
-      FTW_DEPTH | FTW_PHYS);
+  std::string dump = runInFolder("dump\n", std::string("drive ") + SUMORA_SESSION_CALCULATOR);
   ASSERT_NE(dump.find("\"windows\""), std::string::npos) << dump;
   EXPECT_NE(dump.find("\"program\":\"sumora\",\"class\":\"Sumora\",\"caption\":\"Maevo's Sumora\""),
             std::string::npos)
@@ -50,6 +61,43 @@ TEST(ScriptedSession, TheDumpShowsWhatAnotherProgramTypedIntoTheCalculator) {
   for (const char* run : {"{\"text\":\"2\"", "{\"text\":\" +\"", "{\"text\":\"3\"", "{\"text\":\" =\"",
                           "{\"text\":\"5\"", "{\"text\":\" T\""})
     EXPECT_NE(dump.find(run), std::string::npos) << run;
+}
+
+// The calculator is started last, so it is the session's active window: the script's keys,
+// menu and answer go to it although another program reads the script.
+TEST(ScriptedSession, TheScriptTypesIntoAndAnswersAnotherProgramOnTheSessionsClock) {
+  std::string output = runInFolder(
+      "type 7*6=\n"
+      "key Enter\n"
+      "answer Cancel\n"
+      "menu File/Exit\n"
+      "click Nowhere\n"
+      "wait 100\n"
+      "wait 100\n"
+      "wait 250\n"
+      "dump\n",
+      std::string("start ticker ") + SUMORA_SESSION_CALCULATOR);
+  size_t errors = output.find("--- exit");
+  ASSERT_NE(errors, std::string::npos) << output;
+  std::string dump = output.substr(0, errors);
+  // Typed and answered in the calculator: 42 on its entry line and its tape; asked whether to
+  // save the tape before it ends, it was told Cancel and is still there.
+  EXPECT_NE(dump.find("\"program\":\"sumora\",\"class\":\"Sumora\""), std::string::npos) << dump;
+  EXPECT_NE(dump.find("\"class\":\"Static\",\"id\":0,\"text\":\"42\""), std::string::npos) << dump;
+  EXPECT_NE(dump.find("{\"text\":\"42\""), std::string::npos) << dump;
+  EXPECT_NE(dump.find("\"text\":\"Do you want to save the current tape before proceeding?\""),
+            std::string::npos)
+      << dump;
+  EXPECT_NE(dump.find("\"answer\":\"Cancel\""), std::string::npos) << dump;
+  // The other program's timer ran by the script's clock: one tick a wait, and its
+  // GetCurrentTime agrees with the waits.
+  EXPECT_NE(dump.find("\"caption\":\"ticks 3 after 450\""), std::string::npos) << dump;
+  // A line the calculator could not carry out is reported at the script's line, and fails the run.
+  std::string tail = output.substr(errors);
+  EXPECT_NE(tail.find("--- exit 2 errors"), std::string::npos) << tail;
+  EXPECT_NE(tail.find("drive.script:5: click: no control \"Nowhere\" in the active window"),
+            std::string::npos)
+      << tail;
 }
 
 }  // namespace
