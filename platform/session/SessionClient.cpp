@@ -6,6 +6,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,7 +16,11 @@
 namespace platform::session {
 namespace {
 
-constexpr int kServerStartMs = 5000;
+// How long a program waits for its session: a server it starts comes up slowly on a loaded
+// machine (a sanitizer build of the program), and may first have to wait for an ending server.
+constexpr int kServerStartMs = 20000;
+// A server that took the connection answers the hello within this, or it is ending.
+constexpr int kGreetingMs = 2000;
 
 long long monotonicMs() {
   timespec now{};
@@ -61,8 +66,10 @@ bool SessionClient::connectAndGreet(std::string* why) {
   if (!sessionPaths(options_.session, &paths, why)) return false;
   long long deadline = monotonicMs() + kServerStartMs;
   bool started = false;
-  // A server that is just ending (or was killed) may still take a connection it never answers:
-  // then a new one is started and asked again, until the time is up.
+  std::string lastReason;
+  // A server that is just ending (or was killed) may still take a connection it never answers.
+  // One new server is started, which waits for the ending one's lock; it is asked until the
+  // time is up.
   for (;;) {
     int socket = connectTo(paths.socket);
     if (socket >= 0) {
@@ -71,21 +78,24 @@ bool SessionClient::connectAndGreet(std::string* why) {
         *why = "the session server on " + paths.socket + " belongs to another user";
         return false;
       }
-      if (greet(socket, deadline, why)) return true;
+      if (greet(socket, std::min(deadline, monotonicMs() + kGreetingMs), why)) return true;
+      lastReason = *why;
       channel_.reset();
     } else if (!options_.startServer) {
       *why = "no session server answers on " + paths.socket;
       return false;
     }
     if (monotonicMs() >= deadline) {
-      if (why->empty()) *why = "no session server answers on " + paths.socket;
+      *why = "no session server answered on " + paths.socket + " within " +
+             std::to_string(kServerStartMs / 1000) + " s" + (started ? " of starting one" : "") +
+             (lastReason.empty() ? "" : " (" + lastReason + ")");
       return false;
     }
     if (!options_.startServer) {
       if (why->empty()) *why = "the session server on " + paths.socket + " is ending";
       return false;
     }
-    if (!started || socket >= 0) {
+    if (!started) {
       if (!startService(options_.serverProgram, "session", {{"SUMORA_SESSION", options_.session}})) {
         *why = "cannot start the session server";
         return false;

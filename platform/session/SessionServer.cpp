@@ -58,18 +58,37 @@ SessionServer::~SessionServer() {
   if (lock_ >= 0) close(lock_);
 }
 
+// A server that is ending holds its lock a moment longer: one started meanwhile waits for it (at
+// most lockWaitMs). The ending server removes its lock file, so the lock taken must be on the
+// file the path names now, or two servers could each hold "the" lock.
+bool SessionServer::takeLock(const SessionPaths& paths, bool* alreadyRunning, std::string* why) {
+  long long until = monotonicMs() + options_.lockWaitMs;
+  for (;;) {
+    lock_ = open(paths.lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lock_ < 0) {
+      *why = "cannot open " + paths.lock + ": " + std::strerror(errno);
+      return false;
+    }
+    int error = flock(lock_, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+    struct stat held {};
+    struct stat named {};
+    if (error == 0 && fstat(lock_, &held) == 0 && stat(paths.lock.c_str(), &named) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+      return true;
+    close(lock_);
+    lock_ = -1;
+    if (error != 0 && (error != EWOULDBLOCK || monotonicMs() >= until)) {
+      *alreadyRunning = error == EWOULDBLOCK;
+      *why = *alreadyRunning ? "another server serves this session" : "cannot lock " + paths.lock;
+      return false;
+    }
+    usleep(10000);
+  }
+}
+
 bool SessionServer::listen(const SessionPaths& paths, bool* alreadyRunning, std::string* why) {
   *alreadyRunning = false;
-  lock_ = open(paths.lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (lock_ < 0) {
-    *why = "cannot open " + paths.lock + ": " + std::strerror(errno);
-    return false;
-  }
-  if (flock(lock_, LOCK_EX | LOCK_NB) != 0) {
-    *alreadyRunning = errno == EWOULDBLOCK;
-    *why = *alreadyRunning ? "another server serves this session" : "cannot lock " + paths.lock;
-    return false;
-  }
+  if (!takeLock(paths, alreadyRunning, why)) return false;
   // Holding the lock, a socket left there belongs to a server that died.
   unlink(paths.socket.c_str());
   listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -659,8 +678,10 @@ int runSessionServer(const std::function<bool(const std::string&)>& canRun,
     std::fprintf(stderr, "session: %s\n", why.c_str());
     return 1;
   }
+  // Started because a server did not answer: that one may be ending, and this one takes over.
   SessionServer::Options options;
   options.openDesktopClipboard = openDesktopClipboard;
+  options.lockWaitMs = 5000;
   SessionServer server(options);
   bool alreadyRunning = false;
   if (!server.listen(paths, &alreadyRunning, &why)) {

@@ -34,6 +34,7 @@ class SessionServer {
     int idleMs = 2000;        // how long the server waits once no program is left
     int firstPeerMs = 10000;  // how long it waits for its first program
     DesktopClipboardOpener openDesktopClipboard = nullptr;  // the clipboard's way to the desktop
+    int lockWaitMs = 0;  // how long it waits for a server that ends to give up the session
   };
 
   SessionServer();
@@ -56,6 +57,7 @@ class SessionServer {
   static constexpr uint32_t kLastSharedBlock = 0xFFFE;
 
  private:
+  bool takeLock(const SessionPaths& paths, bool* alreadyRunning, std::string* why);
   struct PendingCall {
     uint32_t caller = 0;
     uint32_t call = 0;

@@ -3,14 +3,17 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <thread>
 
 #include "PrivateSession.h"
@@ -387,6 +390,69 @@ TEST_F(SessionServerTest, TheServerEndsAfterItsLastProgramAndAProgramThatLostItS
     if (!ended) usleep(20000);
   }
   EXPECT_TRUE(ended) << "the server still listens after its last program left";
+}
+
+// A server that is ending still takes connections, drops them unanswered and holds the session's
+// lock until it is gone. A program that joins then starts one new server (not one a retry),
+// which takes over once the old one has ended, and is served by it.
+TEST_F(SessionServerTest, AProgramOutlastsAServerThatTakesConnectionsAndAnswersNone) {
+  SessionPaths paths;
+  std::string why;
+  ASSERT_TRUE(sessionPaths(name, &paths, &why)) << why;
+  int lock = open(paths.lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+  int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", paths.socket.c_str());
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 64), 0);
+  pid_t ending = fork();
+  ASSERT_GE(ending, 0);
+  if (ending == 0) {
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+         std::chrono::steady_clock::now() < until;) {
+      pollfd waiting{listener, POLLIN, 0};
+      if (poll(&waiting, 1, 50) > 0) close(accept(listener, nullptr, nullptr));
+    }
+    // Ends as a server does: the socket, then the lock file, and then the lock.
+    close(listener);
+    unlink(paths.socket.c_str());
+    unlink(paths.lock.c_str());
+    _exit(0);
+  }
+  close(listener);
+  close(lock);
+
+  // Every server started is counted.
+  std::string starts = runtime + "/starts";
+  std::string server = runtime + "/server.sh";
+  std::ofstream(server) << "#!/bin/sh\necho started >> '" << starts << "'\nexec '"
+                        << SUMORA_SESSION_PEER_PROGRAM << "' \"$@\"\n";
+  chmod(server.c_str(), 0700);
+  JoinOptions options;
+  options.session = name;
+  options.program = "test-program";
+  options.serverProgram = server;
+  RecordingEvents events;
+  auto client = SessionClient::join(options, &events, &why);
+  int status = 0;
+  waitpid(ending, &status, 0);
+  ASSERT_TRUE(client) << why;
+  ucred credentials{};
+  socklen_t length = sizeof credentials;
+  ASSERT_EQ(getsockopt(client->descriptor(), SOL_SOCKET, SO_PEERCRED, &credentials, &length), 0);
+  serverProcess = credentials.pid;
+  EXPECT_NE(serverProcess, ending);
+  EXPECT_GE(client->request(RequestOperation::AddAtom, static_cast<int64_t>(AtomTableId::Global), 0, "x")
+                ->number(Field::Result),
+            0xC000);
+  std::ifstream counted(starts);
+  std::string line;
+  int started = 0;
+  while (std::getline(counted, line)) ++started;
+  EXPECT_EQ(started, 1);
 }
 
 }  // namespace
