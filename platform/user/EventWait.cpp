@@ -52,6 +52,7 @@ bool waitOffScreen(Display& display, DisplayEvents& events, int timeoutMs,
   // session instead (its lines, its clock), until that program has gone.
   int owner = sessionlink::displayOwnerDescriptor();
   if (owner < 0 && sessionlink::joinedAsService()) {
+    sessionlink::programIsIdle();
     std::vector<short> readiness = pollAll({session}, -1);
     return readiness.empty() || sessionlink::serviceIncoming();
   }
