@@ -58,6 +58,7 @@ struct FrameMetrics {
   int frameWidth = 0;     // SM_CXFRAME / SM_CYFRAME, sizable frame
   int dialogFrame = 0;    // SM_CXDLGFRAME / SM_CYDLGFRAME
   int border = 1;         // SM_CXBORDER / SM_CYBORDER
+  bool operator==(const FrameMetrics&) const = default;
 };
 
 // Input from the display, in the window manager's terms. Coordinates are relative to the
@@ -84,6 +85,9 @@ class DisplayEvents {
   // Who draws captions and frames changed (a window manager started or ended): drawsFrames and
   // frameMetrics answer anew, and every window is laid out and shown again.
   virtual void framesChanged() {}
+  // The desktop's frames grew or shrank (frameMetrics answers anew): every window keeps its
+  // surface where it is, and its outer rectangle follows the frame around it.
+  virtual void frameMetricsChanged() {}
 };
 
 class Display {

@@ -369,6 +369,27 @@ class InputRouter : public DisplayEvents {
     }
   }
 
+  void frameMetricsChanged() override {
+    std::vector<HWND> tops = windowSystem().topLevels;
+    for (HWND handle : tops) {
+      Window* w = findWindow(handle);
+      if (!w || w->isChild() || w->kind == TopLevelKind::Popup || w->minimized) continue;
+      // The same rectangle laid out with the new frame shows how far each edge moves.
+      RECT r = w->rect;
+      RECT before = w->client;
+      RECT after = computeClient(*w, r);
+      w = findWindow(handle);
+      if (!w) continue;
+      int width = r.right - r.left, height = r.bottom - r.top;
+      RECT grown{r.left + before.left - after.left, r.top + before.top - after.top,
+                 r.right + (width - after.right) - (width - before.right),
+                 r.bottom + (height - after.bottom) - (height - before.bottom)};
+      if (EqualRect(&grown, &r)) continue;
+      applyPosition(handle, 0, grown.left, grown.top, grown.right - grown.left, grown.bottom - grown.top,
+                    SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    }
+  }
+
   void exposeEvent(HWND topLevel, const RECT& area) override {
     Window* top = findWindow(topLevel);
     if (!top) return;

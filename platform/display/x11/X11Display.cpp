@@ -2,8 +2,9 @@
 // always-on-top state and size limits; painting from the core's images with only the dirty
 // part copied; keyboard input through the layout and the input method (dead keys and compose);
 // mouse buttons, motion and the wheel; focus; moves and resizes by the desktop's window manager
-// or, with none running, by any client; the pointer held while a menu is open; the bell,
-// cursors, screen density and SUMORA_DUMP.
+// (the program's answer held until the window manager's steps are over, frames that grow or
+// shrink later followed) or, with none running, by any client; the pointer held while a menu is
+// open; the bell, cursors, screen density and SUMORA_DUMP.
 // Not supported: the middle mouse button (no program asks for it), a keyboard grab for menus
 // (the menu's owner keeps the focus, so its keys reach the menu loop anyway) and telling the
 // core of a minimize done by the window manager (the display has no such event).
@@ -18,6 +19,7 @@
 #include <cairo-xlib.h>
 #include <cairo.h>
 #include <poll.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -68,6 +70,7 @@ X11Display::X11Display(::Display* connection)
   // up-down pairs unless asked not to.
   XkbSetDetectableAutoRepeat(x_, True, nullptr);
   calibrateClock();
+  settleTimer_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
   // A window manager that starts or ends later announces itself on the root window.
   XSelectInput(x_, root_, PropertyChangeMask);
   dotsPerInch_ = readDotsPerInch();
@@ -78,6 +81,7 @@ X11Display::X11Display(::Display* connection)
 
 X11Display::~X11Display() {
   for (auto& [handle, shown] : windows_) releaseWindow(shown);
+  if (settleTimer_ >= 0) close(settleTimer_);
   if (lost_) {
     clipboard_->abandon();
     return;
@@ -208,10 +212,11 @@ void X11Display::detectWindowManager() {
 
 // The window manager's frame, as _NET_FRAME_EXTENTS gives it (left, right, top, bottom),
 // becomes the metrics that GetSystemMetrics and AdjustWindowRect report from then on.
-void X11Display::onFrameExtents(Shown& shown) {
+bool X11Display::onFrameExtents(Shown& shown) {
   // A maximized window loses its borders; the frames of the other windows stay as they were,
   // and so must the metrics, or the window would come back from a maximize moved and shorter.
-  if (fillsTheScreen(shown)) return;
+  if (fillsTheScreen(shown)) return false;
+  bool changed = false;
   Atom type = 0;
   int format = 0;
   unsigned long count = 0, after = 0;
@@ -223,13 +228,16 @@ void X11Display::onFrameExtents(Shown& shown) {
     long left = static_cast<long>(extents[0]);
     long top = static_cast<long>(extents[2]);
     if (left >= 0 && left < 64 && top >= left && top < 128) {
+      FrameMetrics before = metrics_;
       metrics_.frameWidth = static_cast<int>(left);
       metrics_.dialogFrame = static_cast<int>(left);
       metrics_.captionHeight = static_cast<int>(top - left);
       metrics_.border = left > 0 ? 1 : 0;
+      changed = before != metrics_;
     }
   }
   if (data) XFree(data);
+  return changed;
 }
 
 int X11Display::readDotsPerInch() {
@@ -497,15 +505,53 @@ void X11Display::moveResize(Shown& shown, const ClientGeometry& wanted) {
   // a real difference (the core clamped, or moved the window itself) goes back to the server,
   // which keeps a drag from fighting the window manager.
   const ClientGeometry& last = shown.requested.empty() ? shown.actual : shown.requested.back().geometry;
-  if (wanted == last || (shown.refused && wanted == *shown.refused)) return;
+  if (wanted == last || (shown.refused && wanted == *shown.refused)) {
+    shown.heldAnswer.reset();
+    return;
+  }
   // While the window manager holds the window maximized the geometry is its own: a request would
   // become the place the window returns to, and a restore would not bring back the old one.
   if (shown.fillsScreen) return;
+  if (shown.windowManagerBusyUntil) {
+    shown.heldAnswer = wanted;
+    return;
+  }
   shown.refused.reset();
   shown.requested.push_back(Shown::Request{wanted, NextRequest(x_)});
   XMoveResizeWindow(x_, shown.xid, wanted.x, wanted.y, static_cast<unsigned>(wanted.width),
                     static_cast<unsigned>(wanted.height));
   if (shown.requested.size() > 16) shown.requested.pop_front();
+}
+
+// A geometry the window manager chose: answers to it wait until it has been quiet a moment.
+void X11Display::noteWindowManagerStep(Shown& shown) {
+  constexpr DWORD kSettleMs = 200;
+  shown.heldAnswer.reset();
+  shown.windowManagerBusyUntil = monotonicMilliseconds() + kSettleMs;
+  if (settleTimer_ < 0) return;
+  itimerspec due{};
+  due.it_value.tv_sec = kSettleMs / 1000;
+  due.it_value.tv_nsec = static_cast<long>(kSettleMs % 1000) * 1000000L;
+  timerfd_settime(settleTimer_, 0, &due, nullptr);
+}
+
+void X11Display::sendHeldAnswers() {
+  if (settleTimer_ >= 0) {
+    uint64_t expirations = 0;
+    [[maybe_unused]] ssize_t ignored = read(settleTimer_, &expirations, sizeof expirations);
+  }
+  DWORD now = monotonicMilliseconds();
+  bool sent = false;
+  for (auto& [handle, shown] : windows_) {
+    if (!shown.windowManagerBusyUntil || static_cast<int32_t>(now - shown.windowManagerBusyUntil) < 0)
+      continue;
+    shown.windowManagerBusyUntil = 0;
+    std::optional<ClientGeometry> answer = std::move(shown.heldAnswer);
+    shown.heldAnswer.reset();
+    if (answer) moveResize(shown, *answer);
+    sent = sent || answer.has_value();
+  }
+  if (sent) XFlush(x_);
 }
 
 void X11Display::showOrHide(Shown& shown, bool visible) {

@@ -123,6 +123,11 @@ struct Shown {
   // The last request that the window manager answered with a geometry of its own: asking for
   // it again would only start a tug of war.
   std::optional<ClientGeometry> refused;
+  // The window manager changes a geometry in steps (a restore: the old place with the
+  // maximized height, then the height): the core's answer to a step would become the window
+  // manager's next request and win. It waits, and goes only when the window manager is done.
+  std::optional<ClientGeometry> heldAnswer;
+  DWORD windowManagerBusyUntil = 0;
   bool mapped = false;
   bool mapPending = false;   // shown by the core, mapped at the next flush
   bool presented = false;    // the core has shown something yet
@@ -180,6 +185,8 @@ class X11Display final : public Display {
   void setTransientFor(const Shown& shown);
   void setAboveState(Shown& shown, bool above);
   void moveResize(Shown& shown, const ClientGeometry& wanted);
+  void noteWindowManagerStep(Shown& shown);
+  void sendHeldAnswers();
   void showOrHide(Shown& shown, bool visible);
   void keepImageSize(Shown& shown);
   void copyToWindow(Shown& shown, const RECT& area);
@@ -191,7 +198,8 @@ class X11Display final : public Display {
   void onButton(Shown& shown, const XButtonEvent& button, DisplayEvents& events);
   void onConfigure(Shown& shown, const XConfigureEvent& configure, DisplayEvents& events);
   void onClientMessage(Shown& shown, const XClientMessageEvent& message, DisplayEvents& events);
-  void onFrameExtents(Shown& shown);
+  // True when the metrics changed.
+  bool onFrameExtents(Shown& shown);
   DWORD localTimeOf(Time serverTime);
 
   Shown* find(HWND handle) {
@@ -229,6 +237,7 @@ class X11Display final : public Display {
   // the core has already left, and would take the activation back.
   unsigned long activationSerial_ = 0;
   bool lost_ = false;
+  int settleTimer_ = -1;    // readable when the held answers to the window manager may go
   long serverToLocal_ = 0;  // local milliseconds minus server milliseconds, smallest seen
   bool haveClockOffset_ = false;
   DWORD eventTime_ = 0;  // the time of the event being delivered, 0 between events

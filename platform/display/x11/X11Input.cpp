@@ -35,11 +35,12 @@ bool X11Display::pumpEvents(DisplayEvents& events, int timeoutMs) {
   DumpOnSignal& dump = dumpOnSignal();
   dump.writeIfDue();
   if (XPending(x_) == 0 && timeoutMs != 0 && !lost_) {
-    pollfd wait[2] = {{ConnectionNumber(x_), POLLIN, 0}, {dump.wakeDescriptor(), POLLIN, 0}};
-    int count = dump.wakeDescriptor() >= 0 ? 2 : 1;
-    int result = poll(wait, static_cast<nfds_t>(count), timeoutMs < 0 ? -1 : timeoutMs);
+    std::vector<pollfd> wait;
+    for (int descriptor : waitDescriptors()) wait.push_back(pollfd{descriptor, POLLIN, 0});
+    int result = poll(wait.data(), wait.size(), timeoutMs < 0 ? -1 : timeoutMs);
     if (result > 0 && (wait[0].revents & (POLLHUP | POLLERR))) lost_ = true;
   }
+  sendHeldAnswers();
   if (lost_) return false;
   if (dump.takeRequest()) {
     // Everything the user did before the signal must be read before the dump is written:
@@ -59,6 +60,7 @@ bool X11Display::pumpEvents(DisplayEvents& events, int timeoutMs) {
 std::vector<int> X11Display::waitDescriptors() {
   std::vector<int> descriptors{ConnectionNumber(x_)};
   if (dumpOnSignal().wakeDescriptor() >= 0) descriptors.push_back(dumpOnSignal().wakeDescriptor());
+  if (settleTimer_ >= 0) descriptors.push_back(settleTimer_);
   return descriptors;
 }
 
@@ -167,8 +169,9 @@ void X11Display::dispatch(XEvent& event, DisplayEvents& events) {
       if (shown->xid == pointerHeldBy_) holdPointerForMenus();
       break;
     case PropertyNotify:
-      if (event.xproperty.atom == atoms_[kNetFrameExtents]) onFrameExtents(*shown);
       if (event.xproperty.atom == atoms_[kNetWmState]) shown->fillsScreen = fillsTheScreen(*shown);
+      if (event.xproperty.atom == atoms_[kNetFrameExtents] && onFrameExtents(*shown))
+        events.frameMetricsChanged();
       break;
     case ClientMessage:
       onClientMessage(*shown, event.xclient, events);
@@ -318,6 +321,7 @@ void X11Display::onConfigure(Shown& shown, const XConfigureEvent& configure, Dis
     shown.refused = shown.requested.back().geometry;
     shown.requested.clear();
   }
+  if (windowManager_) noteWindowManagerStep(shown);
   if (reported == clientGeometryOf(shown.info)) return;
   // The window manager's own change: whether it now holds the window maximized decides whether
   // the core's answer may go back to it (the state may be announced after the geometry).

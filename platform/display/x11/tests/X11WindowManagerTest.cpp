@@ -212,6 +212,65 @@ TEST_F(CalculatorUnderAWindowManager, TheFrameOffersWhatTheWindowStyleHas) {
   screenshot("wm-about-box");
 }
 
+// Asks the window manager, as a task bar or a key binding would, to add or remove states of a
+// window (_NET_WM_STATE with the names of up to two states).
+void askForStates(::Display* x, ::Window window, bool add, const char* first, const char* second) {
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.window = window;
+  message.xclient.message_type = XInternAtom(x, "_NET_WM_STATE", False);
+  message.xclient.format = 32;
+  message.xclient.data.l[0] = add ? 1 : 0;
+  message.xclient.data.l[1] = static_cast<long>(XInternAtom(x, first, False));
+  message.xclient.data.l[2] = static_cast<long>(XInternAtom(x, second, False));
+  message.xclient.data.l[3] = 2;  // from a pager
+  XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
+  XFlush(x);
+}
+
+int tapeHeightOf(const Json& calculator) {
+  for (const Json& child : calculator["children"].items)
+    if (child["class"].text == "ListBox") return static_cast<int>(child["height"].integer());
+  return -1;
+}
+
+// Where the X window stands, where the program thinks its frame is, and how tall its tape is.
+struct Placement {
+  int x = 0, y = 0, width = 0, height = 0;
+  int frameX = 0, frameY = 0, frameHeight = 0, tapeHeight = 0;
+  bool operator==(const Placement&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Placement& p) {
+  return out << "X " << p.x << "," << p.y << " " << p.width << "x" << p.height << ", frame " << p.frameX
+             << "," << p.frameY << " height " << p.frameHeight << ", tape " << p.tapeHeight;
+}
+
+TEST_F(CalculatorUnderAWindowManager, ARestoreAfterAMaximizeBringsBackTheSameGeometry) {
+  launch();
+  auto placement = [&](const Json& calculator) {
+    Placement p;
+    program_->windowSize(main_, &p.width, &p.height, &p.x, &p.y);
+    p.frameX = static_cast<int>(calculator["x"].integer());
+    p.frameY = static_cast<int>(calculator["y"].integer());
+    p.frameHeight = static_cast<int>(calculator["height"].integer());
+    p.tapeHeight = tapeHeightOf(calculator);
+    return p;
+  };
+  const Placement before = placement(calculatorUntil([](const Json&) { return true; }));
+  ASSERT_GT(before.tapeHeight, 0);
+  for (int cycle = 1; cycle <= 3; ++cycle) {
+    askForStates(program_->x(), main_, true, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+    calculatorUntil([&](const Json& c) { return placement(c).y < before.y; });
+    askForStates(program_->x(), main_, false, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+    Json restored = calculatorUntil([&](const Json& c) { return placement(c) == before; });
+    EXPECT_EQ(placement(restored), before) << "cycle " << cycle;
+    // An answer of the program that comes late would still move the window: it stays.
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_EQ(placement(calculatorUntil([](const Json&) { return true; })), before) << "cycle " << cycle;
+  }
+}
+
 // A bare X server (a kiosk, a VNC session) until the test starts a window manager.
 class CalculatorOnABareServer : public CalculatorUnderAWindowManager {
  protected:
