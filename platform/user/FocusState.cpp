@@ -45,7 +45,6 @@ HWND FocusState::activate(HWND window, int state) {
 }
 
 HWND FocusState::setFocus(HWND window) {
-  HWND previous = focus_;
   if (window) {
     Window* target = findWindow(window);
     if (!target || !target->alive || target->destroying) return 0;
@@ -53,6 +52,9 @@ HWND FocusState::setFocus(HWND window) {
     if (top && top->handle != active_ && top->kind != TopLevelKind::Popup) activate(top->handle, WA_ACTIVE);
     if (!findWindow(window)) return 0;
   }
+  // Taken after the activation, which may have given the focus to a window of its own (a
+  // dialog's first control): that window is the one that loses it now.
+  HWND previous = focus_;
   if (window == focus_) return previous;
   focus_ = window;
   if (previous && findWindow(previous)) sendTo(previous, WM_KILLFOCUS, window, 0);

@@ -105,6 +105,8 @@ struct Seen {
   std::string caption;
   std::vector<std::string> buttons;
   std::string text;
+  std::string focused;     // the buttons with the focus rectangle
+  std::string keyboardAt;  // the window with the keyboard focus
   bool ownerEnabled = true;
   bool centred = false;
 };
@@ -129,18 +131,24 @@ TEST_F(MessageBoxFixture, ARealBoxTakesItsAnswerFromTheKeyboard) {
     std::vector<Key> keys;
     int answer;
     std::vector<std::string> buttons;
+    std::string focused;
   };
   const Key enter{VK_RETURN, '\r'}, esc{VK_ESCAPE, 27};
   const Case cases[] = {
-      {MB_OK, {enter}, IDOK, {"OK"}},
-      {MB_OK | MB_ICONINFORMATION, {esc}, IDOK, {"OK"}},
-      {MB_OKCANCEL, {esc}, IDCANCEL, {"OK", "Cancel"}},
-      {MB_OKCANCEL | MB_DEFBUTTON2, {enter}, IDCANCEL, {"OK", "Cancel"}},
-      {MB_YESNO | MB_ICONQUESTION, {{'N', 'n'}}, IDNO, {"&Yes", "&No"}},
-      {MB_YESNO, {esc, enter}, IDYES, {"&Yes", "&No"}},
-      {MB_YESNOCANCEL | MB_DEFBUTTON3 | MB_ICONSTOP, {enter}, IDCANCEL, {"&Yes", "&No", "Cancel"}},
-      {MB_ABORTRETRYIGNORE | MB_ICONEXCLAMATION, {{'I', 'i'}}, IDIGNORE, {"&Abort", "&Retry", "&Ignore"}},
-      {MB_RETRYCANCEL, {esc}, IDCANCEL, {"&Retry", "Cancel"}},
+      {MB_OK, {enter}, IDOK, {"OK"}, "OK"},
+      {MB_OK | MB_ICONINFORMATION, {esc}, IDOK, {"OK"}, "OK"},
+      {MB_OKCANCEL, {esc}, IDCANCEL, {"OK", "Cancel"}, "OK"},
+      {MB_OKCANCEL | MB_DEFBUTTON2, {enter}, IDCANCEL, {"OK", "Cancel"}, "Cancel"},
+      {MB_YESNO | MB_ICONQUESTION, {{'N', 'n'}}, IDNO, {"&Yes", "&No"}, "&Yes"},
+      {MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, {enter}, IDNO, {"&Yes", "&No"}, "&No"},
+      {MB_YESNO, {esc, enter}, IDYES, {"&Yes", "&No"}, "&Yes"},
+      {MB_YESNOCANCEL | MB_DEFBUTTON3 | MB_ICONSTOP, {enter}, IDCANCEL, {"&Yes", "&No", "Cancel"}, "Cancel"},
+      {MB_ABORTRETRYIGNORE | MB_ICONEXCLAMATION,
+       {{'I', 'i'}},
+       IDIGNORE,
+       {"&Abort", "&Retry", "&Ignore"},
+       "&Abort"},
+      {MB_RETRYCANCEL, {esc}, IDCANCEL, {"&Retry", "Cancel"}, "&Retry"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "style " << std::hex << c.style);
@@ -158,6 +166,18 @@ TEST_F(MessageBoxFixture, ARealBoxTakesItsAnswerFromTheKeyboard) {
         if (std::string(className) == "Button") seen.buttons.push_back(text);
         if (GetDlgCtrlID(child) == 0xFFFF) seen.text = text;
       }
+      // The desktop takes the keyboard away and gives it back (the user clicked elsewhere):
+      // the focus comes back where it was.
+      display.feedFocus(box, false);
+      display.feedFocus(box, true);
+      // What shows the focus: the focus rectangle each button draws from its state.
+      for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!(SendMessage(child, BM_GETSTATE, 0, 0) & BST_FOCUS)) continue;
+        GetWindowText(child, text, sizeof text);
+        seen.focused += seen.focused.empty() ? text : std::string(" and ") + text;
+      }
+      GetWindowText(GetFocus(), text, sizeof text);
+      seen.keyboardAt = text;
       seen.ownerEnabled = IsWindowEnabled(owner);
       RECT frame{};
       GetWindowRect(box, &frame);
@@ -170,6 +190,8 @@ TEST_F(MessageBoxFixture, ARealBoxTakesItsAnswerFromTheKeyboard) {
     EXPECT_EQ(seen.caption, "Warning");
     EXPECT_EQ(seen.text, "The tape has changed.");
     EXPECT_EQ(seen.buttons, c.buttons);
+    EXPECT_EQ(seen.focused, c.focused) << "the focus is on the default button, also after a lost activation";
+    EXPECT_EQ(seen.keyboardAt, c.focused);
     EXPECT_FALSE(seen.ownerEnabled) << "the owner is disabled while the box runs";
     EXPECT_TRUE(seen.centred);
     EXPECT_TRUE(IsWindowEnabled(owner));
