@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,14 +12,18 @@ namespace platform::help {
 namespace {
 
 constexpr int MARGIN = 8;
-constexpr const char* FOOTER = "Left, Right: other topics   Up, Down, PgUp, PgDn: scroll   Esc: close";
+constexpr const char* PREVIOUS = "<< Previous";
+constexpr const char* NEXT = "Next >>";
+constexpr const char* FOOTER = "Up, Down, PgUp, PgDn, wheel: scroll   Esc: close";
+constexpr COLORREF JUMP_COLOUR = RGB(0, 128, 0);
 
 struct Viewer {
   HWND window = 0;
   HelpFile file;
   size_t topic = 0;
   int scroll = 0;
-  int contentHeight = 0;  // of the last painting
+  int contentHeight = 0;          // of the last painting
+  std::vector<Hotspot> hotspots;  // where the last painting put them
 };
 
 Viewer& viewer() {
@@ -101,6 +106,30 @@ int textWidthOf(HDC dc, const std::string& text) {
   return size.cx;
 }
 
+// The other topic a table row's first cell names (a table of contents), if it names one.
+std::optional<size_t> topicNamed(const std::string& cell) {
+  const Viewer& v = viewer();
+  for (size_t i = 0; i < v.file.topics.size(); ++i)
+    if (i != v.topic && lstrcmpi(v.file.topics[i].title.c_str(), cell.c_str()) == 0) return i;
+  return std::nullopt;
+}
+
+// A jump to another topic: green and underlined, as help files show them, and clickable where
+// it can be seen.
+void markJump(HDC dc, const std::string& text, int x, int y, int line, const RECT& area, size_t topic) {
+  const int width = textWidthOf(dc, text);
+  const int underline = y + line - 2;
+  HPEN pen = CreatePen(PS_SOLID, 1, JUMP_COLOUR);
+  HGDIOBJ old = SelectObject(dc, pen);
+  MoveToEx(dc, x, underline, nullptr);
+  LineTo(dc, x + width, underline);
+  SelectObject(dc, old);
+  DeleteObject(pen);
+  RECT spot{x, y, x + width, y + line};
+  RECT seen{};
+  if (IntersectRect(&seen, &spot, &area)) viewer().hotspots.push_back(Hotspot{seen, text, topic});
+}
+
 // Draws the topic and returns its full height, drawn or not. Kept lines that follow one another
 // form a table: their columns line up, and the last cell of a row wraps within the window.
 int paintTopic(HDC dc, const RECT& area, int line) {
@@ -149,8 +178,14 @@ int paintTopic(HDC dc, const RECT& area, int line) {
       int height = line;
       for (size_t c = 0; c < row.size(); ++c) {
         const bool last = c + 1 == row.size();
+        const std::optional<size_t> jump = c == 0 && !last ? topicNamed(row[c]) : std::nullopt;
+        if (jump) SetTextColor(dc, JUMP_COLOUR);
         height =
             std::max(height, draw(row[c], x, DT_LEFT | DT_NOPREFIX | (last ? DT_WORDBREAK : DT_SINGLELINE)));
+        if (jump) {
+          SetTextColor(dc, RGB(0, 0, 0));
+          markJump(dc, row[c], x, y, line, area, *jump);
+        }
         if (!last) x += widths[c] + gap;
       }
       y += height;
@@ -158,6 +193,29 @@ int paintTopic(HDC dc, const RECT& area, int line) {
     p = end;
   }
   return y + v.scroll + MARGIN - area.top;
+}
+
+// The footer: the steps to the topics before and after (grey at either end) and the keys.
+void paintFooter(HDC dc, RECT footer) {
+  const Viewer& v = viewer();
+  FillRect(dc, &footer, reinterpret_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+  footer.left += MARGIN;
+  struct Step {
+    const char* label;
+    bool possible;
+    size_t topic;
+  } steps[] = {{PREVIOUS, v.topic > 0, v.topic - 1}, {NEXT, v.topic + 1 < v.file.topics.size(), v.topic + 1}};
+  for (const Step& step : steps) {
+    SetTextColor(dc, step.possible ? JUMP_COLOUR : RGB(128, 128, 128));
+    DrawText(dc, step.label, -1, &footer, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    const int width = textWidthOf(dc, step.label);
+    if (step.possible)
+      viewer().hotspots.push_back(
+          Hotspot{RECT{footer.left, footer.top, footer.left + width, footer.bottom}, step.label, step.topic});
+    footer.left += width + 2 * MARGIN;
+  }
+  SetTextColor(dc, RGB(64, 64, 64));
+  DrawText(dc, FOOTER, -1, &footer, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
 
 void paint(HWND window) {
@@ -168,17 +226,23 @@ void paint(HWND window) {
   GetClientRect(window, &client);
   const RECT area = textArea(window, line);
   SetBkMode(dc, TRANSPARENT);
+  viewer().hotspots.clear();
   SaveDC(dc);
   IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
   viewer().contentHeight = paintTopic(dc, area, line);
   RestoreDC(dc, -1);
-
-  RECT footer{client.left, area.bottom, client.right, client.bottom};
-  FillRect(dc, &footer, reinterpret_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
-  SetTextColor(dc, RGB(64, 64, 64));
-  footer.left += MARGIN;
-  DrawText(dc, FOOTER, -1, &footer, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  paintFooter(dc, RECT{client.left, area.bottom, client.right, client.bottom});
   EndPaint(window, &ps);
+}
+
+// A click takes the keyboard (the wheel goes where the keyboard is) and follows a jump.
+void click(HWND window, POINT at) {
+  if (GetFocus() != window) SetFocus(window);
+  for (const Hotspot& spot : viewer().hotspots) {
+    if (!PtInRect(&spot.area, at)) continue;
+    showTopic(spot.topic);
+    return;
+  }
 }
 
 void keyDown(HWND window, WPARAM key) {
@@ -230,6 +294,10 @@ LRESULT CALLBACK viewerProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_KEYDOWN:
       if (viewer().window == window) keyDown(window, wParam);
       return 0;
+    case WM_LBUTTONDOWN:
+      if (viewer().window == window)
+        click(window, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+      return 0;
     case WM_MOUSEWHEEL: {
       const auto delta = static_cast<short>(HIWORD(wParam));
       scrollTo(viewer().scroll - delta / 120 * 3 * lineHeightOf(window));
@@ -277,6 +345,10 @@ const Topic* shownTopic() {
 
 int scrollOffset() {
   return viewer().scroll;
+}
+
+const std::vector<Hotspot>& hotspots() {
+  return viewer().hotspots;
 }
 
 }  // namespace platform::help

@@ -150,6 +150,70 @@ TEST_F(WinHelpTest, LongTopicsScrollWithinTheirLength) {
   EXPECT_EQ(platform::help::viewerWindow(), 0u);
 }
 
+// The mouse: the steps in the footer, the names in a table of contents, and the wheel, which
+// goes where the keyboard is and so needs the click that gives the viewer the keyboard.
+TEST_F(WinHelpTest, TheMouseStepsFollowsTopicNamesAndScrolls) {
+  std::string text =
+      "#topic 1 Contents\n"
+      "Choose one:\n"
+      "  Details    all about it\n"
+      "  keys       every key\n"
+      "  Nowhere    names no topic\n"
+      "#topic 2 Details\n";
+  for (int i = 0; i < 80; ++i) text += "  line " + std::to_string(i) + "\n";
+  text += "#topic 3 Keys\nF1 opens the help.\n";
+  std::ofstream(root_ + "/drive_c/APP/mouse.hlp") << text;
+  ASSERT_TRUE(WinHelp(0, "C:\\APP\\MOUSE.HLP", HELP_CONTEXT, 1));
+  HWND viewer = platform::help::viewerWindow();
+  auto labels = [&] {
+    UpdateWindow(viewer);
+    std::vector<std::string> found;
+    for (const auto& spot : platform::help::hotspots()) found.push_back(spot.label);
+    return found;
+  };
+  // Where a person clicks: inside the viewer's client area, in the display's frame coordinates.
+  auto clickAt = [&](POINT client) {
+    POINT screen = client;
+    ClientToScreen(viewer, &screen);
+    RECT frame{};
+    GetWindowRect(viewer, &frame);
+    display_->feedClick(viewer, POINT{screen.x - frame.left, screen.y - frame.top});
+    MSG message;
+    while (PeekMessage(&message, 0, 0, 0, PM_REMOVE)) DispatchMessage(&message);
+  };
+  auto click = [&](const std::string& label) {
+    for (const auto& spot : platform::help::hotspots()) {
+      if (spot.label != label) continue;
+      clickAt(POINT{(spot.area.left + spot.area.right) / 2, (spot.area.top + spot.area.bottom) / 2});
+      return true;
+    }
+    return false;
+  };
+
+  EXPECT_EQ(labels(), (std::vector<std::string>{"Details", "keys", "Next >>"}))
+      << "no step before the first topic; a name that is no topic is no jump";
+  ASSERT_TRUE(click("keys"));
+  EXPECT_EQ(platform::help::shownTopic()->context, 3u);
+  EXPECT_EQ(caption(), "Help - Keys");
+  EXPECT_EQ(labels(), (std::vector<std::string>{"<< Previous"}));
+  ASSERT_TRUE(click("<< Previous"));
+  EXPECT_EQ(platform::help::shownTopic()->context, 2u);
+
+  // The keyboard is elsewhere; a click on the text brings it back, and the wheel scrolls.
+  HWND other =
+      CreateWindow("Static", "other", WS_OVERLAPPED | WS_VISIBLE, 600, 0, 100, 100, 0, 0, 0, nullptr);
+  SetFocus(other);
+  labels();
+  clickAt(POINT{200, 60});
+  EXPECT_EQ(GetFocus(), viewer);
+  EXPECT_EQ(platform::help::shownTopic()->context, 2u) << "a click on plain text goes nowhere";
+  display_->feedMouse(viewer, WM_MOUSEWHEEL, POINT{200, 60}, static_cast<UINT>(MAKELONG(0, -120)));
+  MSG message;
+  while (PeekMessage(&message, 0, 0, 0, PM_REMOVE)) DispatchMessage(&message);
+  EXPECT_GT(platform::help::scrollOffset(), 0);
+  DestroyWindow(other);
+}
+
 TEST_F(WinHelpTest, MissingFileOrTopicGivesABoxAndFalse) {
   std::ofstream(root_ + "/drive_c/APP/broken.hlp") << "#topic x\n";
   struct Case {
