@@ -184,6 +184,8 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_NCLBUTTONDBLCLK:
       if (wParam == HTSYSMENU) SendMessage(topLevelOf(window), WM_SYSCOMMAND, SC_CLOSE, lParam);
+      // A double click on an icon restores its window.
+      if (wParam == HTCAPTION && w->minimized) SendMessage(window, WM_SYSCOMMAND, SC_RESTORE, lParam);
       return 0;
     case WM_SYSCOMMAND:
       return systemCommand(window, wParam, lParam);

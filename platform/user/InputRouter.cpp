@@ -23,6 +23,8 @@ constexpr LRESULT noActivateAndEat = 4;  // MA_NOACTIVATEANDEAT
 // The window the point falls in within topLevel's tree, deepest visible child first; windows
 // in passedOver (they answered HTTRANSPARENT) let the point through to what lies below them.
 HWND hitWindow(Window& top, POINT screen, const std::vector<HWND>& passedOver = {}) {
+  // An icon is all there is of a minimized window: its children are not shown.
+  if (top.minimized) return top.handle;
   Window* at = &top;
   for (;;) {
     POINT origin = clientOrigin(*at);

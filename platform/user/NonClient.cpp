@@ -3,6 +3,7 @@
 // a point on them means (WM_NCHITTEST). Supports sizable, dialog and thin frames, the caption
 // with system-menu, minimize and maximize boxes, and a menu bar; no scroll bars.
 #include <algorithm>
+#include <string>
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/user/MenuBar.h"
@@ -97,7 +98,48 @@ void paintSystemBox(HDC dc, const RECT& box) {
   frameLines(dc, bar, 1, RGB(0, 0, 0));
 }
 
+// The title under a minimized window's icon, within the width of the place.
+RECT iconTitleRect(HDC dc, const std::string& title, int width) {
+  int icon = GetSystemMetrics(SM_CYICON);
+  int gap = std::max(2, icon / 16);
+  RECT text{gap, icon + gap, width - gap, icon + gap};
+  DrawText(dc, title.c_str(), static_cast<int>(title.size()), &text,
+           DT_CALCRECT | DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
+  int used = text.right - text.left;
+  text.left = (width - used) / 2;
+  text.right = text.left + used;
+  return text;
+}
+
+// Windows 3.1's icon on the desktop's colour, its title below, on the active caption's colour
+// while the window is active.
+void paintMinimized(Window& w, HDC dc, bool active) {
+  int width = w.rect.right - w.rect.left;
+  RECT all{0, 0, width, w.rect.bottom - w.rect.top};
+  fill(dc, all, GetSysColor(COLOR_BACKGROUND));
+  if (HICON icon = w.windowClass->info.hIcon)
+    DrawIcon(dc, (width - GetSystemMetrics(SM_CXICON)) / 2, 0, icon);
+  std::string title = w.text;
+  RECT text = iconTitleRect(dc, title, width);
+  if (active)
+    fill(dc, RECT{text.left - 1, text.top, text.right + 1, text.bottom}, GetSysColor(COLOR_ACTIVECAPTION));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_WINDOWTEXT));
+  DrawText(dc, title.c_str(), static_cast<int>(title.size()), &text, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
+}
+
 }  // namespace
+
+int minimizedWidth() {
+  return GetSystemMetrics(SM_CXICON) * 9 / 4;
+}
+
+int minimizedHeight(const Window& window) {
+  HDC screen = GetDC(0);
+  RECT text = iconTitleRect(screen, window.text, minimizedWidth());
+  ReleaseDC(0, screen);
+  return text.bottom + std::max(2, GetSystemMetrics(SM_CYICON) / 16);
+}
 
 int menuBarHeightFor(const Window& window, int width) {
   if (window.isChild()) return 0;
@@ -149,6 +191,10 @@ RECT menuBarRect(HWND handle) {
 }
 
 void paintFrame(Window& w, HDC dc, bool active) {
+  if (w.minimized && !w.isChild()) {
+    paintMinimized(w, dc, active);
+    return;
+  }
   int width = w.rect.right - w.rect.left;
   int height = w.rect.bottom - w.rect.top;
   Layout layout = layoutOf(w, width, height);

@@ -112,8 +112,16 @@ void invalidateArea(HWND parent, const RECT& areaInParentClient) {
   invalidateTree(*p, inWindow);
 }
 
+// A minimized window shows only its icon: neither its client area nor its children are drawn.
+static bool showsAsIcon(const Window& w) {
+  const Window* top = &w;
+  while (top && top->isChild()) top = findWindow(top->parent);
+  return top && top->minimized;
+}
+
 bool needsPaint(const Window& w) {
-  return w.alive && !w.destroying && !w.minimized && (!w.update.empty() || w.frameDirty) && reallyVisible(w);
+  return w.alive && !w.destroying && !showsAsIcon(w) && (!w.update.empty() || w.frameDirty) &&
+         reallyVisible(w);
 }
 
 static HWND findIn(const Window& w, HWND filter) {
@@ -231,6 +239,7 @@ HDC makeDCAt(Window& w, bool wholeWindow, const Region* limit, const Window* ori
   POINT topOrigin = windowOrigin(*top);
   RECT surface = surfaceRect(*top);
   Region region = visibleRegion(w, wholeWindow, topOrigin);
+  if (top->minimized) region = &w == top && wholeWindow ? Region(windowRectIn(w, topOrigin)) : Region();
   if (spared)
     for (const RECT& r : spared->rects()) region.subtract(r);
   if (limit) {

@@ -82,22 +82,32 @@ void activateAnother(HWND window) {
   state.focus.activate(0, WA_INACTIVE);
 }
 
-// A minimized window shows its class icon on the desktop's colour, as Windows 3.1 draws it.
+// A minimized window shows its class icon and its title, as Windows 3.1 draws them; the image
+// takes the icon's size first, so nothing of the window's old picture stays around it.
 void paintIcon(Window& w) {
   HWND handle = w.handle;
+  ensureImage(w);
   HDC dc = getWindowDC(handle);
-  RECT all{0, 0, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top};
-  FillRect(dc, &all, static_cast<HBRUSH>(COLOR_BACKGROUND + 1));
-  if (HICON icon = w.windowClass->info.hIcon) DrawIcon(dc, 0, 0, icon);
+  if (Window* again = findWindow(handle)) paintFrame(*again, dc, again->captionActive);
   ReleaseDC(handle, dc);
 }
 
-RECT iconRect() {
+// The first free place in the row of icons along the bottom of the screen.
+RECT iconRect(const Window& w) {
   RECT screen = hasDisplay() ? currentDisplay().screenRect() : RECT{0, 0, 1024, 768};
-  int size = GetSystemMetrics(SM_CXICON);
-  int margin = size / 4;
-  return RECT{screen.left + margin, screen.bottom - size - 2 * margin, screen.left + margin + size,
-              screen.bottom - 2 * margin};
+  int width = minimizedWidth();
+  int height = minimizedHeight(w);
+  int margin = GetSystemMetrics(SM_CXICON) / 8;
+  auto taken = [&](int left) {
+    for (HWND other : windowSystem().topLevels) {
+      Window* o = findWindow(other);
+      if (o && o != &w && o->minimized && o->visibleFlag() && o->rect.left == left) return true;
+    }
+    return false;
+  };
+  int left = screen.left + margin;
+  while (taken(left) && left + 2 * width <= screen.right) left += width + margin;
+  return RECT{left, screen.bottom - margin - height, left + width, screen.bottom - margin};
 }
 
 }  // namespace
@@ -320,7 +330,7 @@ BOOL ShowWindow(HWND window, int command) {
       if (!w->minimized && topLevel) {
         w->restored = w->rect;
         w->minimized = true;
-        RECT icon = iconRect();
+        RECT icon = iconRect(*w);
         w->rect = icon;
         w->client = computeClient(*w, icon);
         if (!w->alive) return wasVisible;

@@ -197,6 +197,9 @@ int menuBarHeightFor(const Window& window, int width);
 RECT computeClient(Window& window, const RECT& rect);  // sends WM_NCCALCSIZE
 void paintFrame(Window& window, HDC dc, bool active);
 int hitTest(Window& window, POINT screen);
+// A minimized window: its icon, with its title centred below it, wrapped within the width.
+int minimizedWidth();
+int minimizedHeight(const Window& window);
 
 // Messages.
 LRESULT sendTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

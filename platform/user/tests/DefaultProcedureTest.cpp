@@ -1,5 +1,9 @@
 // What DefWindowProc answers and does: the fixed answers, closing, the system commands, and the
 // frame gestures of a display that draws frames (caption drag, minimize box, menu bar click).
+#include <cairo.h>
+
+#include <set>
+
 #include "WindowFixture.h"
 
 namespace platform::testing {
@@ -72,6 +76,60 @@ TEST_F(DefaultProcedureTest, FrameGesturesOfADisplayThatDrawsFrames) {
   display_->feedClick(w, minimize);
   runPendingMessages();
   EXPECT_TRUE(IsIconic(w));
+}
+
+// The colours of a window's presented image, each counted once.
+std::set<COLORREF> coloursOf(cairo_surface_t* image) {
+  std::set<COLORREF> colours;
+  if (!image) return colours;
+  cairo_surface_flush(image);
+  const unsigned char* data = cairo_image_surface_get_data(image);
+  int stride = cairo_image_surface_get_stride(image);
+  for (int y = 0; y < cairo_image_surface_get_height(image); ++y) {
+    for (int x = 0; x < cairo_image_surface_get_width(image); ++x) {
+      uint32_t pixel = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
+      colours.insert(RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF));
+    }
+  }
+  return colours;
+}
+
+TEST_F(DefaultProcedureTest, MinimizedWindowsAreIconsInARowThatADoubleClickRestores) {
+  RECT places[] = {{100, 100, 400, 300}, {150, 120, 350, 260}};
+  HWND windows[2];
+  for (int i = 0; i < 2; ++i) {
+    windows[i] = topLevel(i ? "Second" : "First", WS_OVERLAPPEDWINDOW | WS_VISIBLE, places[i]);
+    child(windows[i], 1, RECT{0, 0, 200, 100});
+  }
+  runPendingMessages();
+  RECT screen = display_->screenRect();
+  RECT icons[2];
+  for (int i = 0; i < 2; ++i) {
+    SendMessage(windows[i], WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    runPendingMessages();
+    ASSERT_TRUE(IsIconic(windows[i]));
+    GetWindowRect(windows[i], &icons[i]);
+    EXPECT_LT(screen.bottom - icons[i].bottom, GetSystemMetrics(SM_CYICON)) << "at the bottom of the screen";
+    EXPECT_GT(icons[i].bottom - icons[i].top, GetSystemMetrics(SM_CYICON)) << "room for the title below";
+    // The desktop's colour around the title's letters; nothing of the window's white client
+    // or of its child is left in the picture.
+    std::set<COLORREF> colours = coloursOf(display_->image(windows[i]));
+    EXPECT_TRUE(colours.count(GetSysColor(COLOR_BACKGROUND)));
+    EXPECT_TRUE(colours.count(GetSysColor(COLOR_WINDOWTEXT))) << "the title is written";
+    EXPECT_FALSE(colours.count(RGB(255, 255, 255)));
+  }
+  EXPECT_GE(icons[1].left, icons[0].right) << "the second icon takes the next place";
+  EXPECT_EQ(icons[1].bottom, icons[0].bottom);
+
+  POINT onIcon{(icons[0].right - icons[0].left) / 2, 4};
+  display_->feedClick(windows[0], onIcon);
+  display_->feedClick(windows[0], onIcon);
+  runPendingMessages();
+  EXPECT_FALSE(IsIconic(windows[0]));
+  RECT restored{};
+  GetWindowRect(windows[0], &restored);
+  EXPECT_TRUE(EqualRect(&restored, &places[0]));
+  EXPECT_TRUE(IsIconic(windows[1]));
 }
 
 TEST_F(DefaultProcedureTest, HitTestsNameThePartsOfTheFrame) {
