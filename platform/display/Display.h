@@ -88,6 +88,8 @@ class DisplayEvents {
   // The desktop's frames grew or shrank (frameMetrics answers anew): every window keeps its
   // surface where it is, and its outer rectangle follows the frame around it.
   virtual void frameMetricsChanged() {}
+  // The desktop minimized the window or restored it from its icon.
+  virtual void minimizeEvent(HWND topLevel, bool minimized) {}
 };
 
 class Display {

@@ -360,6 +360,12 @@ class InputRouter : public DisplayEvents {
     for (HWND handle : tops) {
       Window* w = findWindow(handle);
       if (!w || w->isChild() || w->kind == TopLevelKind::Popup) continue;
+      // An icon becomes the icon of the new arrangement (the window manager's, or ours): the
+      // window comes back to its place for the new frame, and is minimized again from there.
+      bool minimized = w->minimized;
+      if (minimized) ShowWindow(handle, SW_SHOWNOACTIVATE);
+      w = findWindow(handle);
+      if (!w) continue;
       RECT r = w->rect;
       applyPosition(handle, 0, r.left, r.top, r.right - r.left, r.bottom - r.top,
                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
@@ -368,7 +374,14 @@ class InputRouter : public DisplayEvents {
       ensureImage(*again);
       invalidateWindow(*again, nullptr, true, true);
       notifyDisplayChanged(*again);
+      if (minimized) ShowWindow(handle, SW_SHOWMINNOACTIVE);
     }
+  }
+
+  void minimizeEvent(HWND topLevel, bool minimized) override {
+    if (!findWindow(topLevel)) return;
+    // The desktop activates what it restores; the focus event that follows says so.
+    ShowWindow(topLevel, minimized ? SW_SHOWMINNOACTIVE : SW_SHOWNOACTIVATE);
   }
 
   void frameMetricsChanged() override {

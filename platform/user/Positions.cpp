@@ -356,12 +356,16 @@ BOOL ShowWindow(HWND window, int command) {
   }
   bool restore = command == SW_SHOWNORMAL || command == SW_RESTORE || command == SW_SHOWNOACTIVATE ||
                  command == SW_SHOWMAXIMIZED;
-  if (w->minimized && restore) {
+  bool unminimized = w->minimized && restore;
+  if (unminimized) {
     w->minimized = false;
     w->rect = w->restored;
     w->client = computeClient(*w, w->rect);
     if (!w->alive) return wasVisible;
+    // Everything comes back over the icon: the frame, the client area and every child.
     invalidateWindow(*w, nullptr, true, true);
+    for (HWND child : w->children)
+      if (Window* c = findWindow(child)) invalidateArea(window, c->rect);
     sendTo(window, WM_SIZE, SIZE_RESTORED,
            MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
     if (!w->alive) return wasVisible;
@@ -370,6 +374,10 @@ BOOL ShowWindow(HWND window, int command) {
   bool activate = topLevel && w->kind != TopLevelKind::Popup &&
                   (command == SW_SHOW || command == SW_SHOWNORMAL || command == SW_RESTORE ||
                    command == SW_SHOWMAXIMIZED);
+  // An active icon had no keyboard focus; the window it becomes takes it.
+  if (unminimized && state.focus.active() == window && !isDescendant(window, state.focus.focus()) &&
+      state.focus.focus() != window)
+    state.focus.setFocus(window);
   if (!wasVisible) {
     sendTo(window, WM_SHOWWINDOW, TRUE, 0);
     if (!w->alive) return wasVisible;

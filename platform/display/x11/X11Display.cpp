@@ -4,10 +4,10 @@
 // mouse buttons, motion and the wheel; focus; moves and resizes by the desktop's window manager
 // (the program's answer held until the window manager's steps are over, frames that grow or
 // shrink later followed) or, with none running, by any client; the pointer held while a menu is
-// open; the bell, cursors, screen density and SUMORA_DUMP.
-// Not supported: the middle mouse button (no program asks for it), a keyboard grab for menus
-// (the menu's owner keeps the focus, so its keys reach the menu loop anyway) and telling the
-// core of a minimize done by the window manager (the display has no such event).
+// open; minimizing and restoring by the window manager, told to the core (a modal box and its
+// owner are restored at once); the bell, cursors, screen density and SUMORA_DUMP.
+// Not supported: the middle mouse button (no program asks for it) and a keyboard grab for menus
+// (the menu's owner keeps the focus, so its keys reach the menu loop anyway).
 #include "platform/display/x11/X11Display.h"
 
 #include <X11/XKBlib.h>

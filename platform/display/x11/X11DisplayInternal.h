@@ -80,6 +80,7 @@ enum AtomId {
   kNetWmStateMaximizedHorz,
   kNetWmStateFullscreen,
   kNetWorkarea,
+  kWmState,
   kAtomCount
 };
 inline const char* const kAtomNames[kAtomCount] = {"WM_PROTOCOLS",
@@ -105,7 +106,8 @@ inline const char* const kAtomNames[kAtomCount] = {"WM_PROTOCOLS",
                                                    "_NET_WM_STATE_MAXIMIZED_VERT",
                                                    "_NET_WM_STATE_MAXIMIZED_HORZ",
                                                    "_NET_WM_STATE_FULLSCREEN",
-                                                   "_NET_WORKAREA"};
+                                                   "_NET_WORKAREA",
+                                                   "WM_STATE"};
 
 // What the display keeps of one top-level window.
 struct Shown {
@@ -181,6 +183,7 @@ class X11Display final : public Display {
   void setSizeHints(const Shown& shown);
   void setDecorationHints(const Shown& shown);
   bool fillsTheScreen(const Shown& shown);
+  void onWindowState(Shown& shown, DisplayEvents& events);
   void setIcon(const Shown& shown);
   void setTransientFor(const Shown& shown);
   void setAboveState(Shown& shown, bool above);

@@ -170,6 +170,10 @@ void X11Display::dispatch(XEvent& event, DisplayEvents& events) {
       break;
     case PropertyNotify:
       if (event.xproperty.atom == atoms_[kNetWmState]) shown->fillsScreen = fillsTheScreen(*shown);
+      if (event.xproperty.atom == atoms_[kWmState] && windowManager_) {
+        onWindowState(*shown, events);
+        break;
+      }
       if (event.xproperty.atom == atoms_[kNetFrameExtents] && onFrameExtents(*shown))
         events.frameMetricsChanged();
       break;

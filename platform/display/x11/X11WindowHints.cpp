@@ -1,7 +1,8 @@
 // What the window manager may offer for a window, from its style: the Motif hints that every
 // common window manager reads for the buttons of a frame and the actions of its menu. A window
 // without a maximize box gets no maximize button and cannot be maximized by the desktop; dialogs
-// and message boxes (a modal frame) are neither sized, minimized nor maximized.
+// and message boxes (a modal frame) are neither sized, minimized nor maximized. What the window
+// manager does anyway (a minimize) is read back from its WM_STATE.
 #include <X11/Xatom.h>
 
 #include "platform/display/x11/X11DisplayInternal.h"
@@ -85,6 +86,31 @@ bool X11Display::fillsTheScreen(const Shown& shown) {
   }
   if (data) XFree(data);
   return fills;
+}
+
+// The window manager iconified or restored a window (WM_STATE). A window that may not be
+// minimized (a dialog, a message box, which openbox minimizes whatever the hints say) or that
+// waits for a modal box (minimized along with it) comes back at once: on a desktop without a
+// task bar nothing would bring it back. Any other change is the core's to follow.
+void X11Display::onWindowState(Shown& shown, DisplayEvents& events) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  long state = -1;
+  if (XGetWindowProperty(x_, shown.xid, atoms_[kWmState], 0, 2, False, atoms_[kWmState], &type, &format,
+                         &count, &after, &data) == Success &&
+      format == 32 && count >= 1)
+    state = reinterpret_cast<const long*>(data)[0];
+  if (data) XFree(data);
+  if (state != IconicState && state != NormalState) return;
+  bool iconic = state == IconicState;
+  if (iconic && (!shown.info.minimizeBox || !shown.info.enabled)) {
+    XMapRaised(x_, shown.xid);
+    XFlush(x_);
+    return;
+  }
+  if (iconic != shown.info.minimized) events.minimizeEvent(shown.info.handle, iconic);
 }
 
 // The desktop's work area (_NET_WORKAREA of the first desktop), else the whole screen. Read when

@@ -78,15 +78,17 @@ TEST_F(DefaultProcedureTest, FrameGesturesOfADisplayThatDrawsFrames) {
   EXPECT_TRUE(IsIconic(w));
 }
 
-// The colours of a window's presented image, each counted once.
-std::set<COLORREF> coloursOf(cairo_surface_t* image) {
+// The colours of a window's presented image (of a part of it), each counted once.
+std::set<COLORREF> coloursOf(cairo_surface_t* image, RECT part = {0, 0, 1 << 16, 1 << 16}) {
   std::set<COLORREF> colours;
   if (!image) return colours;
   cairo_surface_flush(image);
   const unsigned char* data = cairo_image_surface_get_data(image);
   int stride = cairo_image_surface_get_stride(image);
-  for (int y = 0; y < cairo_image_surface_get_height(image); ++y) {
-    for (int x = 0; x < cairo_image_surface_get_width(image); ++x) {
+  for (int y = std::max(0, int(part.top));
+       y < std::min(cairo_image_surface_get_height(image), int(part.bottom)); ++y) {
+    for (int x = std::max(0, int(part.left));
+         x < std::min(cairo_image_surface_get_width(image), int(part.right)); ++x) {
       uint32_t pixel = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
       colours.insert(RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF));
     }
@@ -129,6 +131,13 @@ TEST_F(DefaultProcedureTest, MinimizedWindowsAreIconsInARowThatADoubleClickResto
   RECT restored{};
   GetWindowRect(windows[0], &restored);
   EXPECT_TRUE(EqualRect(&restored, &places[0]));
+  RECT client{};
+  GetClientRect(windows[0], &client);
+  ClientToScreen(windows[0], reinterpret_cast<POINT*>(&client.left));
+  ClientToScreen(windows[0], reinterpret_cast<POINT*>(&client.right));
+  OffsetRect(&client, -restored.left, -restored.top);
+  EXPECT_FALSE(coloursOf(display_->image(windows[0]), client).count(GetSysColor(COLOR_BACKGROUND)))
+      << "the client area and its child are painted again over the icon";
   EXPECT_TRUE(IsIconic(windows[1]));
 }
 

@@ -10,6 +10,7 @@
 #include <X11/Xutil.h>
 
 #include <thread>
+#include <tuple>
 
 #ifdef SUMORA_X11_TEST_SUMORA
 
@@ -271,6 +272,71 @@ TEST_F(CalculatorUnderAWindowManager, ARestoreAfterAMaximizeBringsBackTheSameGeo
   }
 }
 
+// The ICCCM state the window manager gave a window: 1 normal, 3 iconic, -1 none.
+long wmStateOf(::Display* x, ::Window window) {
+  Atom state = XInternAtom(x, "WM_STATE", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  long found = -1;
+  if (XGetWindowProperty(x, window, state, 0, 2, False, state, &type, &format, &count, &after, &data) ==
+          Success &&
+      format == 32 && count >= 1)
+    found = reinterpret_cast<long*>(data)[0];
+  if (data) XFree(data);
+  return found;
+}
+
+bool waitForState(::Display* x, ::Window window, long wanted) {
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    if (wmStateOf(x, window) == wanted) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+// What a task bar or the window manager's own button does: ask for the window to be iconified.
+void askToIconify(::Display* x, ::Window window) {
+  XIconifyWindow(x, window, DefaultScreen(x));
+  XFlush(x);
+}
+
+TEST_F(CalculatorUnderAWindowManager, AModalBoxAndItsOwnerComeBackFromAMinimize) {
+  launch();
+  ASSERT_EQ(program_->xdotool({"key", "--delay", "100", "alt+h", "a"}), 0);
+  ::Window about = program_->waitForWindow(kAboutCaption);
+  ASSERT_NE(about, 0u);
+  ASSERT_TRUE(program_->waitForFocus(about));
+  // openbox offers to minimize a dialog and takes its owner along; with no task bar nothing
+  // would bring either back, and the calculator would wait for a box nobody can see.
+  askToIconify(program_->x(), about);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(wmStateOf(program_->x(), about), 1) << "the box is back";
+  EXPECT_EQ(wmStateOf(program_->x(), main_), 1) << "its owner is back";
+  EXPECT_TRUE(program_->waitUntilViewable(about));
+  EXPECT_TRUE(program_->waitUntilViewable(main_));
+  ASSERT_EQ(program_->xdotool({"windowfocus", std::to_string(about)}), 0);
+  ASSERT_TRUE(program_->waitForFocus(about));
+  ASSERT_EQ(program_->xdotool({"key", "Return"}), 0);
+  EXPECT_TRUE(program_->waitUntilGone(about)) << "the box still answers its keys";
+
+  // The calculator itself may be minimized, and comes back where it was.
+  int width = 0, height = 0, x = 0, y = 0;
+  program_->windowSize(main_, &width, &height, &x, &y);
+  askToIconify(program_->x(), main_);
+  ASSERT_TRUE(waitForState(program_->x(), main_, 3));
+  XMapWindow(program_->x(), main_);
+  XFlush(program_->x());
+  ASSERT_TRUE(program_->waitUntilViewable(main_));
+  Json calculator = calculatorUntil([&](const Json& c) { return c["height"].integer() > height; });
+  int restoredWidth = 0, restoredHeight = 0, restoredX = 0, restoredY = 0;
+  program_->windowSize(main_, &restoredWidth, &restoredHeight, &restoredX, &restoredY);
+  EXPECT_EQ(std::make_tuple(restoredX, restoredY, restoredWidth, restoredHeight),
+            std::make_tuple(x, y, width, height));
+  EXPECT_GT(calculator["height"].integer(), height) << "the program knows it is no icon";
+}
+
 // A bare X server (a kiosk, a VNC session) until the test starts a window manager.
 class CalculatorOnABareServer : public CalculatorUnderAWindowManager {
  protected:
@@ -328,6 +394,63 @@ TEST_F(CalculatorOnABareServer, DrawsItsOwnCaptionToMoveByAndGivesWayToAWindowMa
   Json typed = calculatorUntil([](const Json& c) { return entryLineOf(c) == "5"; });
   EXPECT_EQ(entryLineOf(typed), "5");
   screenshot("bare-then-managed-calculator");
+}
+
+TEST_F(CalculatorOnABareServer, AMinimizedWindowIsAnIconWithItsTitleUntilADoubleClick) {
+  launch();
+  int width = 0, height = 0, x = 0, y = 0;
+  program_->windowSize(main_, &width, &height, &x, &y);
+  constexpr unsigned long desktop = 0xC0C0C0, black = 0;
+  // The minimize box at the right end of the caption, inside the four pixels of the frame.
+  program_->clickAt(main_, width - 14, 14);
+  int iconWidth = width, iconHeight = height, iconX = 0, iconY = 0;
+  for (int attempt = 0; attempt < 200 && iconHeight >= height; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    program_->windowSize(main_, &iconWidth, &iconHeight, &iconX, &iconY);
+  }
+  ASSERT_LT(iconHeight, height) << "the window became an icon";
+  EXPECT_LT(1024 - (iconY + iconHeight), 16) << "at the bottom of the screen";
+  // The desktop's colour in the corner, where the frame was; the title's letters below the icon.
+  auto row = [&](int at, unsigned long colour) {
+    return program_->rowRuns(
+        main_, at, [colour](unsigned long pixel) { return pixel == colour; }, 0);
+  };
+  std::vector<PixelRun> top = row(0, desktop);
+  ASSERT_FALSE(top.empty());
+  EXPECT_EQ(top.front().first, 0) << "nothing of the window's old picture";
+  bool titled = false;
+  for (int at = 34; at < iconHeight && !titled; ++at) titled = !row(at, black).empty();
+  EXPECT_TRUE(titled) << "the title is written below the icon";
+  screenshot("bare-minimized-calculator");
+
+  ASSERT_EQ(program_->xdotool({"mousemove", "--window", std::to_string(main_), std::to_string(iconWidth / 2),
+                               "10", "click", "--repeat", "2", "--delay", "80", "1"}),
+            0);
+  int restoredWidth = 0, restoredHeight = 0, restoredX = 0, restoredY = 0;
+  for (int attempt = 0; attempt < 200 && restoredHeight != height; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    program_->windowSize(main_, &restoredWidth, &restoredHeight, &restoredX, &restoredY);
+  }
+  EXPECT_EQ(std::make_tuple(restoredX, restoredY, restoredWidth, restoredHeight),
+            std::make_tuple(x, y, width, height));
+  ASSERT_EQ(program_->xdotool({"type", "--delay", "30", "5"}), 0);
+  Json typed = calculatorUntil([](const Json& c) { return entryLineOf(c) == "5"; });
+  EXPECT_EQ(entryLineOf(typed), "5");
+
+  // Minimized again, it stays minimized when a window manager starts: iconified by it now.
+  program_->clickAt(main_, width - 14, 14);
+  for (int attempt = 0; attempt < 200 && iconHeight >= height; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    program_->windowSize(main_, &iconWidth, &iconHeight);
+  }
+  std::string error;
+  ASSERT_TRUE(server_->startWindowManager(&error)) << error;
+  EXPECT_TRUE(waitForState(program_->x(), main_, 3)) << "the window manager holds it as an icon";
+  XMapWindow(program_->x(), main_);
+  XFlush(program_->x());
+  ASSERT_TRUE(program_->waitUntilViewable(main_));
+  Json restored = calculatorUntil([&](const Json& c) { return c["height"].integer() > height / 2; });
+  EXPECT_GT(restored["height"].integer(), height / 2) << "restored by the window manager, whole";
 }
 
 }  // namespace
