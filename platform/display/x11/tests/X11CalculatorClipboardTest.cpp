@@ -205,6 +205,22 @@ TEST_F(CalculatorClipboardOnTheDesktop, AnotherClientsTextIsPastedAfterActivatio
   EXPECT_THAT(tapeLinesOf(calculator), ElementsAre("1,234.5 =", "", "2,000 ="));
 }
 
+TEST_F(CalculatorClipboardOnTheDesktop, AnotherClientsCopyReplacesWhatTheCalculatorCopied) {
+  launch();
+  ASSERT_EQ(program_->xdotool({"type", "--delay", "40", "7+8="}), 0);
+  calculatorUntil([](const Json& c) { return tapeLinesOf(c).size() >= 3; });
+  type({"alt+Insert"});  // Copy Entry: "15"
+  ASSERT_EQ(xclipReadsNew(""), "15");
+  // The session holds the clipboard now; xclip takes it from the session.
+  lastHolder_ = XGetSelectionOwner(program_->x(), XInternAtom(program_->x(), "CLIPBOARD", False));
+  xclipHolds("2,000.5\n");
+  activateAgain();
+  type({"shift+Insert"});
+  Json calculator = calculatorUntil([](const Json& c) { return tapeLinesOf(c).size() >= 5; });
+  // After the total the tape leaves its blank line; what is pasted is xclip's, not the "15".
+  EXPECT_THAT(tapeLinesOf(calculator), ElementsAre("7 +", "8 =", "15 T", "", "2,000.5 ="));
+}
+
 TEST_F(CalculatorClipboardOnTheDesktop, FiveMegabytesArePastedWhole) {
   launch();
   // The one number stands at the very end, so the text must arrive whole for it to be seen.
