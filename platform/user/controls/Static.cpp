@@ -2,7 +2,8 @@
 //   SS_LEFT and SS_CENTER (word wrap), SS_RIGHT, SS_LEFTNOWORDWRAP, SS_SIMPLE, SS_NOPREFIX;
 //   SS_BLACKFRAME, SS_GRAYFRAME, SS_WHITEFRAME and the filled SS_BLACKRECT, SS_GRAYRECT,
 //   SS_WHITERECT; SS_ICON (the text names an icon of the program), STM_SETICON, STM_GETICON;
-//   WS_DISABLED (grayed text); WM_SETTEXT repaints; WM_GETDLGCODE gives DLGC_STATIC.
+//   WS_DISABLED (grayed text); WM_SETTEXT repaints when the program next waits (or at its
+//   UpdateWindow); WM_GETDLGCODE gives DLGC_STATIC.
 // Not supported: SS_USERITEM and the notifications of later versions.
 #include <string>
 
@@ -124,8 +125,9 @@ LRESULT staticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT: {
       LRESULT result = DefWindowProc(window, message, wParam, lParam);
       if (kindOf(window) == SS_ICON) loadIcon(window, *state);
+      // Painted with the rest when the program next waits: the entry line changes at every key,
+      // and a program that shows progress without waiting calls UpdateWindow, as it must.
       InvalidateRect(window, nullptr, TRUE);
-      UpdateWindow(window);
       return result;
     }
     case WM_ENABLE:
