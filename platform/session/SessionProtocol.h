@@ -206,6 +206,9 @@ enum class WindowOperation : uint16_t {
   // Target: the instance of the program whose display runs the script. A message box opened
   // elsewhere (A: its style) asks it for its answer: Result the answer, A 1 to keep it open.
   BoxAnswer,
+  // Target: an earlier instance of the calling program; Text: a class name. Result 1 and the
+  // class as that instance registered it in Text (platform/user/InheritedClasses.h), or 0.
+  ClassInfo,
   Last
 };
 

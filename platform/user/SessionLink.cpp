@@ -18,9 +18,14 @@
 #include "platform/kernel/Handles.h"
 #include "platform/kernel/Programs.h"
 #include "platform/session/SessionClient.h"
+#include "platform/user/InheritedClasses.h"
 #include "platform/user/MessageCarriage.h"
 #include "platform/user/WindowObject.h"
 #include "platform/user/WindowSystem.h"
+
+namespace platform {
+std::shared_ptr<WindowClass> findClass(LPCSTR name);
+}
 
 namespace platform::sessionlink {
 namespace {
@@ -379,6 +384,12 @@ void Link::called(const Frame& call) {
   auto operation = static_cast<WindowOperation>(call.number(Field::Operation));
   if (target == client->instance() && operation == WindowOperation::BoxAnswer) {
     answerBoxQuestion(call);
+    return;
+  }
+  if (target == client->instance() && operation == WindowOperation::ClassInfo) {
+    std::shared_ptr<WindowClass> found = findClass(call.text(Field::Text).c_str());
+    std::string description = found ? describeClassForLaterInstance(*found) : std::string();
+    client->answer(call, CallStatus::Answered, description.empty() ? 0 : 1, 0, description);
     return;
   }
   std::shared_ptr<Window> held = holdWindow(target);
@@ -860,6 +871,16 @@ void programIsIdle() {
 
 void shareClock() {
   link().shareClock();
+}
+
+std::shared_ptr<WindowClass> classOfEarlierInstance(const std::string& name, HINSTANCE instance) {
+  session::SessionClient* c = client();
+  if (!c || !c->previousInstance() || name.empty() || name.size() > 255) return nullptr;
+  Frame reply = c->call(c->previousInstance(), WindowOperation::ClassInfo, {}, name);
+  if (reply.number(Field::Status) != static_cast<int64_t>(CallStatus::Answered) ||
+      reply.number(Field::Result) != 1)
+    return nullptr;
+  return registerInheritedClass(name, reply.text(Field::Text), instance);
 }
 
 void setWindowListProvider(WindowListProvider provider) {

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 namespace platform {
 
 struct Window;
+struct WindowClass;
 namespace session {
 enum class WindowOperation : uint16_t;
 class SessionClient;
@@ -99,6 +101,10 @@ bool answeringForeignSend();
 void programIsIdle();
 // The clock moved on (a program that polls): the session is told.
 void shareClock();
+
+// The class name as the earlier instance of this program registered it, registered here too (it
+// skipped RegisterClass, as hPrevInstance lets it); null when there is none.
+std::shared_ptr<WindowClass> classOfEarlierInstance(const std::string& name, HINSTANCE instance);
 
 // What the session's other programs show, for the dump: each answers, once it is idle, what its
 // window list provider gives (its windows with "program", its message boxes and beeps), the

@@ -1,5 +1,7 @@
 // RegisterClass and its kin. Class names compare without regard to case; a class stays for the
 // life of the process (instances are not told apart), as the programs only register their own.
+// A class this program does not know may be one its earlier instance in the session registered
+// (platform/user/InheritedClasses.h).
 #include <cstring>
 
 #include "platform/kernel/CodePage.h"
@@ -21,6 +23,13 @@ std::shared_ptr<WindowClass> findClass(LPCSTR name) {
   for (auto& c : classes)
     if (sameTextIgnoringCase(c->name, name)) return c;
   return nullptr;
+}
+
+// A class of the program's earlier instance serves this one too.
+std::shared_ptr<WindowClass> findOrInheritClass(LPCSTR name, HINSTANCE instance) {
+  if (auto found = findClass(name)) return found;
+  if (!name || IS_INTRESOURCE(name)) return nullptr;
+  return sessionlink::classOfEarlierInstance(name, instance);
 }
 
 bool registeringBuiltIns = false;
@@ -60,9 +69,8 @@ BOOL UnregisterClass(LPCSTR className, HINSTANCE instance) {
 }
 
 BOOL GetClassInfo(HINSTANCE instance, LPCSTR className, WNDCLASS* windowClass) {
-  (void)instance;
   ensureWindowSystem();
-  auto found = findClass(className);
+  auto found = findOrInheritClass(className, instance);
   if (!found || !windowClass) return FALSE;
   *windowClass = found->info;
   windowClass->lpszClassName = found->name.c_str();

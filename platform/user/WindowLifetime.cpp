@@ -14,6 +14,7 @@
 namespace platform {
 
 std::shared_ptr<WindowClass> findClass(LPCSTR name);
+std::shared_ptr<WindowClass> findOrInheritClass(LPCSTR name, HINSTANCE instance);
 
 namespace {
 
@@ -66,7 +67,7 @@ using namespace platform;
 HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width, int height,
                   HWND parent, HMENU menu, HINSTANCE instance, void* param) {
   ensureWindowSystem();
-  std::shared_ptr<WindowClass> windowClass = findClass(className);
+  std::shared_ptr<WindowClass> windowClass = findOrInheritClass(className, instance);
   if (!windowClass) return 0;
   WindowSystemState& state = windowSystem();
   bool child = (style & WS_CHILD) != 0;

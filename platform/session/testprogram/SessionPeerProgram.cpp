@@ -11,6 +11,9 @@
 //   start PROGRAM...       starts each PROGRAM in turn with WinExec (the last is active; "ticker"
 //                          is this program as the ticker), then reads its queue until its
 //                          display's script ends
+//   twice PROGRAM          starts PROGRAM (the calculator), finds its window, types "2+3=" into
+//                          it by sent WM_CHAR, starts it again (the later instance is active),
+//                          then reads its queue until its display's script ends
 //   ticker                 a main window "Ticker" whose caption counts its 100 ms timer's ticks
 //                          and the milliseconds since it started: "ticks N after MS"
 //   window CLASS CAPTION   a main window with a list box (id 7), answering:
@@ -170,6 +173,18 @@ int copy(HINSTANCE instance, size_t bytes) {
   return done ? 0 : 9;
 }
 
+int twice(const std::string& program) {
+  if (WinExec(program.c_str(), SW_SHOW) < 32) return 6;
+  HWND first = FindWindow("Sumora", "Maevo's Sumora");
+  if (!first) return 7;
+  // Sent, so that the first has computed before the second starts.
+  for (char key : std::string("2+3=")) SendMessage(first, WM_CHAR, static_cast<BYTE>(key), 0);
+  if (WinExec(program.c_str(), SW_SHOW) < 32) return 8;
+  MSG msg;
+  while (GetMessage(&msg, 0, 0, 0)) DispatchMessage(&msg);
+  return 0;
+}
+
 int start(const std::string& line) {
   char self[4096] = {0};
   if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return 6;
@@ -218,6 +233,7 @@ int PASCAL WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR command
   if (word(line, 0) == "drive") return drive(word(line, 1));
   if (word(line, 0) == "copy") return copy(instance, std::strtoul(word(line, 1).c_str(), nullptr, 10));
   if (word(line, 0) == "start") return start(line);
+  if (word(line, 0) == "twice") return twice(word(line, 1));
   if (word(line, 0) == "ticker") return ticker(instance);
   if (word(line, 0) != "window") return 2;
   std::string className = word(line, 1);

@@ -63,6 +63,20 @@ TEST(ScriptedSession, TheDumpShowsWhatAnotherProgramTypedIntoTheCalculator) {
     EXPECT_NE(dump.find(run), std::string::npos) << run;
 }
 
+// The later instance skips RegisterClass, as the program does when hPrevInstance is set, and
+// still makes its window with the class the earlier one registered; each computes on its own.
+TEST(ScriptedSession, ALaterInstanceOfTheCalculatorUsesTheClassOfTheEarlierOne) {
+  std::string output = runInFolder("type 4*5=\ndump\n", std::string("twice ") + SUMORA_SESSION_CALCULATOR);
+  std::string dump = output.substr(0, output.find("--- exit"));
+  std::string window = "\"program\":\"sumora\",\"class\":\"Sumora\",\"caption\":\"Maevo's Sumora\"";
+  size_t first = dump.find(window);
+  ASSERT_NE(first, std::string::npos) << output;
+  EXPECT_NE(dump.find(window, first + 1), std::string::npos) << output;
+  EXPECT_NE(dump.find("\"class\":\"Static\",\"id\":0,\"text\":\"5\""), std::string::npos) << dump;
+  EXPECT_NE(dump.find("\"class\":\"Static\",\"id\":0,\"text\":\"20\""), std::string::npos) << dump;
+  EXPECT_NE(output.find("--- exit 0 errors"), std::string::npos) << output;
+}
+
 // The calculator is started last, so it is the session's active window: the script's keys,
 // menu and answer go to it although another program reads the script.
 TEST(ScriptedSession, TheScriptTypesIntoAndAnswersAnotherProgramOnTheSessionsClock) {

@@ -2,12 +2,14 @@
 // IDC_CROSS), shown by the display; icons from the program's resource tables by name and the
 // standard IDI_ icons; DrawIcon with the icon's transparency. Not supported: program cursors
 // (the programs have none), CreateIcon, icons of other sizes than their drawing.
+#include <string>
 #include <unordered_map>
 
 #include "platform/display/Display.h"
 #include "platform/gdi/IconDrawing.h"
 #include "platform/kernel/Handles.h"
 #include "platform/kernel/Resources.h"
+#include "platform/user/InheritedClasses.h"
 #include "platform/user/menus/StandardIcons.h"
 
 namespace {
@@ -46,6 +48,7 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR cursorName) {
   HCURSOR handle = platform::newHandle();
   table.byId[id] = handle;
   table.names[handle] = cursorName;
+  platform::noteResourceName(handle, "#" + std::to_string(id));
   return handle;
 }
 
@@ -73,6 +76,9 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR iconName) {
     if (known == icon) return handle;
   HICON handle = platform::newHandle();
   icons()[handle] = icon;
+  platform::noteResourceName(handle, IS_INTRESOURCE(iconName)
+                                         ? "#" + std::to_string(reinterpret_cast<ULONG_PTR>(iconName))
+                                         : std::string(iconName));
   return handle;
 }
 
