@@ -249,54 +249,31 @@ std::string currentDosDirectory() {
   return directory.empty() ? linuxToDosName(currentDirectory()) : directory;
 }
 
-bool resolveDosName(std::string_view name, ResolvedName* out) {
-  *out = ResolvedName{};
-  if (name.empty()) {
-    errno = ENOENT;
-    return false;
-  }
-  if (name[0] == '/') {
-    if (resolveLinuxPath(name, out) && out->exists) return true;
-    // A Linux path typed into an edit that gives capitals back (the file-name dialog's) must
-    // still find its folders: a missing one is looked for on Z: as DOS names are, without
-    // regard to case, and keeps its DOS name from the drive that holds it.
-    ResolvedName onZ;
-    if (!resolveDosName("Z:" + std::string(name), &onZ)) return true;
-    onZ.dosName = linuxToDosName(onZ.linuxPath);
-    *out = onZ;
-    return true;
-  }
+namespace {
 
-  std::vector<Drive> drives = mappedDrives();
-  std::string full;  // drive, ':' and a rooted rest, in the code page
+// The name with its drive and a rooted rest ("C:\SUMORA\TAPE.SR"), in the code page: a name
+// without a drive or without a leading separator is taken relative to the current directory.
+std::string qualifiedName(std::string_view name) {
   if (name.size() >= 2 && name[1] == ':') {
-    full = std::string(name);
-    if (full.size() == 2 || !isSeparator(full[2])) {
-      // "D:name" is relative to the current directory when that is on D:, else to D:'s top.
-      std::string current = currentDosDirectory();
-      if (foldCase(static_cast<unsigned char>(current[0])) == foldCase(static_cast<unsigned char>(name[0])))
-        full = current + "\\" + std::string(name.substr(2));
-      else
-        full = std::string(name.substr(0, 2)) + "\\" + std::string(name.substr(2));
-    }
-  } else {
+    if (name.size() > 2 && isSeparator(name[2])) return std::string(name);
+    // "D:name" is relative to the current directory when that is on D:, else to D:'s top.
     std::string current = currentDosDirectory();
-    full =
-        isSeparator(name[0]) ? current.substr(0, 2) + std::string(name) : current + "\\" + std::string(name);
+    if (foldCase(static_cast<unsigned char>(current[0])) == foldCase(static_cast<unsigned char>(name[0])))
+      return current + "\\" + std::string(name.substr(2));
+    return std::string(name.substr(0, 2)) + "\\" + std::string(name.substr(2));
   }
+  std::string current = currentDosDirectory();
+  return isSeparator(name[0]) ? current.substr(0, 2) + std::string(name) : current + "\\" + std::string(name);
+}
 
-  const Drive* drive = findDrive(drives, full[0]);
-  if (!drive) {
-    errno = ENOENT;
-    return false;
-  }
-  if (drive->letter == 'C') windowsDirectoryPath();
-
+// The names after the drive of a qualified name, with "." dropped and ".." taking the one before
+// it away (never more than there is).
+std::vector<std::string> componentsOf(const std::string& qualified) {
   std::vector<std::string> components;
-  for (size_t i = 2; i < full.size();) {
+  for (size_t i = 2; i < qualified.size();) {
     size_t end = i;
-    while (end < full.size() && !isSeparator(full[end])) ++end;
-    std::string part = full.substr(i, end - i);
+    while (end < qualified.size() && !isSeparator(qualified[end])) ++end;
+    std::string part = qualified.substr(i, end - i);
     if (part == "..") {
       if (!components.empty()) components.pop_back();
     } else if (!part.empty() && part != ".") {
@@ -304,9 +281,15 @@ bool resolveDosName(std::string_view name, ResolvedName* out) {
     }
     i = end + 1;
   }
+  return components;
+}
 
-  std::string path = drive->top;
-  std::string dos = std::string(1, drive->letter) + ":";
+// Walks the components down from the drive's folder, finding each existing one without regard to
+// case; from the first missing one on, the names are taken as given. False (EINVAL) for a missing
+// name DOS could not create.
+bool walkDown(const Drive& drive, const std::vector<std::string>& components, ResolvedName* out) {
+  std::string path = drive.top;
+  std::string dos = std::string(1, drive.letter) + ":";
   bool present = pathExists(path);
   for (size_t k = 0; k < components.size(); ++k) {
     const std::string& part = components[k];
@@ -332,6 +315,36 @@ bool resolveDosName(std::string_view name, ResolvedName* out) {
   out->dosName = dos;
   out->exists = present && pathExists(path);
   return true;
+}
+
+}  // namespace
+
+bool resolveDosName(std::string_view name, ResolvedName* out) {
+  *out = ResolvedName{};
+  if (name.empty()) {
+    errno = ENOENT;
+    return false;
+  }
+  if (name[0] == '/') {
+    if (resolveLinuxPath(name, out) && out->exists) return true;
+    // A Linux path typed into an edit that gives capitals back (the file-name dialog's) must
+    // still find its folders: a missing one is looked for on Z: as DOS names are, without
+    // regard to case, and keeps its DOS name from the drive that holds it.
+    ResolvedName onZ;
+    if (!resolveDosName("Z:" + std::string(name), &onZ)) return true;
+    onZ.dosName = linuxToDosName(onZ.linuxPath);
+    *out = onZ;
+    return true;
+  }
+  const std::string full = qualifiedName(name);
+  std::vector<Drive> drives = mappedDrives();
+  const Drive* drive = findDrive(drives, full[0]);
+  if (!drive) {
+    errno = ENOENT;
+    return false;
+  }
+  if (drive->letter == 'C') windowsDirectoryPath();
+  return walkDown(*drive, componentsOf(full), out);
 }
 
 std::string dosToLinuxPath(std::string_view dosName) {
