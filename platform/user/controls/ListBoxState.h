@@ -55,6 +55,14 @@ struct ListBoxState {
   bool valid(int index) const { return index >= 0 && index < count(); }
 };
 
+// Index arguments are 16-bit in the messages' Windows 3.x form: 0xFFFF in the low word is -1.
+inline int indexArgument(LPARAM value) {
+  return (short)LOWORD(value);
+}
+inline int indexArgument(WPARAM value) {
+  return (short)LOWORD(value);
+}
+
 // Where things are in the client area of a list box.
 struct ListBoxGeometry {
   RECT items{};        // the part that shows items
