@@ -149,6 +149,25 @@ HWND topLevelOfWindow(HWND window) {
   return top;
 }
 
+// The control a click names: in the active window, else in another enabled window of this
+// program, as a person clicks the control where they see it (the press activates its window).
+// Fills in the window it was found in.
+HWND controlToClick(const script::ScriptCommand& command, HWND* window) {
+  auto wanted = [&](HWND child) {
+    return command.clickById ? GetDlgCtrlID(child) == command.id
+                             : sameTextIgnoringCase(readable(textOf(child)), readable(command.text));
+  };
+  if (HWND control = *window ? findDescendant(*window, wanted) : 0) return control;
+  for (HWND other = GetWindow(GetDesktopWindow(), GW_CHILD); other; other = GetWindow(other, GW_HWNDNEXT)) {
+    if (other == *window || !IsWindowVisible(other) || !IsWindowEnabled(other)) continue;
+    if (HWND control = findDescendant(other, wanted)) {
+      *window = other;
+      return control;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 ScriptDisplay::ScriptDisplay(std::unique_ptr<std::istream> input, std::string name)
@@ -218,6 +237,9 @@ bool ScriptDisplay::runInOtherProgram(const script::ScriptCommand& command) {
   auto isOther = displayServices().isOtherProgramsWindow;
   HWND window = target();
   if (!window || !isOther || !isOther(window)) return false;
+  // A control that the other program's window lacks and this program shows is clicked here.
+  HWND shown = window;
+  if (command.kind == CommandKind::Click && controlToClick(command, &shown) && !isOther(shown)) return false;
   if (endsHeldBox) holdingForeign_ = false;
   auto run = displayServices().runScriptLineIn;
   std::string reports;
@@ -528,15 +550,7 @@ bool ScriptDisplay::chooseMenu(const std::string& path) {
 
 bool ScriptDisplay::click(const script::ScriptCommand& command) {
   HWND window = target();
-  HWND control = 0;
-  if (window) {
-    if (command.clickById)
-      control = findDescendant(window, [&](HWND child) { return GetDlgCtrlID(child) == command.id; });
-    else
-      control = findDescendant(window, [&](HWND child) {
-        return sameTextIgnoringCase(readable(textOf(child)), readable(command.text));
-      });
-  }
+  HWND control = controlToClick(command, &window);
   if (!control) {
     report("click: no control \"" +
            (command.clickById ? "#" + std::to_string(command.id) : ansiToUtf8(command.text)) +

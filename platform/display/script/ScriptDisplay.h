@@ -15,7 +15,9 @@
 //   menu A/B/C       the item named by its texts without '&', blanks and shortcut, chosen with
 //                    the keyboard through the menu loop; a missing or grayed item is reported
 //   command ID       WM_COMMAND ID to the active window
-//   click TEXT|#ID   a press and release at the centre of a control of the active window
+//   click TEXT|#ID   a press and release at the centre of a control of the active window, or,
+//                    when it has none, of another enabled window of this program (the press
+//                    activates that window, as a person's click does)
 //   select I J ...   exactly these items of the active window's list box selected, by clicks
 //                    (Ctrl+clicks in an extended-selection list), scrolling them into view
 //   dblclick I       a double click on item I of that list box

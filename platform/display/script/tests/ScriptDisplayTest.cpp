@@ -263,6 +263,28 @@ TEST_F(ScriptFixture, AHeldBoxIsEndedByAClickOrAKeyOfItsOwn) {
   EXPECT_EQ(answers(), (std::vector<int>{IDNO, IDYES, IDNO}));
 }
 
+// A control that the active window lacks is clicked where the person sees it, on another
+// window of the program, which the press activates; a disabled window's controls take no click.
+TEST_F(ScriptFixture, AClickReachesAControlOfAnInactiveWindow) {
+  start("click Other\nclick Blocked\n");
+  HWND other = CreateWindow("ScriptTest", "Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 450, 20, 200, 100, 0, 0,
+                            0, nullptr);
+  CreateWindow("Button", "Other", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 10, 80, 24, other,
+               static_cast<HMENU>(77), 0, nullptr);
+  HWND blocked = CreateWindow("ScriptTest", "Blocked", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 450, 200, 200, 100,
+                              0, 0, 0, nullptr);
+  CreateWindow("Button", "Blocked", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 10, 80, 24, blocked,
+               static_cast<HMENU>(78), 0, nullptr);
+  EnableWindow(blocked, FALSE);
+  SetActiveWindow(window_);
+  testing::internal::CaptureStderr();
+  run();
+  const std::string reports = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(notifications(), std::vector<int>{BN_CLICKED});
+  EXPECT_EQ(GetActiveWindow(), other);
+  EXPECT_NE(reports.find("click: no control \"Blocked\""), std::string::npos) << reports;
+}
+
 TEST_F(ScriptFixture, OnlyADblclickIsADoubleClick) {
   // Three clicks on item 1 by separate commands with no time between, then a double click.
   start("select 1\nselect\nselect 1\ndblclick 2\n");
