@@ -1,6 +1,7 @@
 #include "testing/ProgramRun.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
@@ -70,12 +71,14 @@ ProgramRun::~ProgramRun() {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
+  endScript();
+  if (output_ >= 0) close(output_);
   std::error_code ignored;
   std::filesystem::remove_all(work_, ignored);
 }
 
 pid_t ProgramRun::spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& settings,
-                        int output, const std::string& errorFile) {
+                        int output, const std::string& errorFile, int input) {
   std::vector<std::string> command{program};
   command.insert(command.end(), arguments.begin(), arguments.end());
   std::vector<std::string> variables = environmentWith(settings);
@@ -93,7 +96,7 @@ pid_t ProgramRun::spawn(const std::vector<std::string>& arguments, const std::ve
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != parent) _exit(127);
   const int nothing = open("/dev/null", O_RDWR);
-  dup2(nothing, 0);
+  dup2(input >= 0 ? input : nothing, 0);
   dup2(output >= 0 ? output : nothing, 1);
   if (!errorFile.empty()) {
     const int errors = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -201,4 +204,100 @@ int ProgramRun::waitForExit() {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return -1;
+}
+
+bool ProgramRun::startScripted(const std::string& session) {
+  exitCode_ = -1;
+  dumps_.clear();
+  pendingOutput_.clear();
+  int script[2], output[2];
+  if (pipe2(script, O_CLOEXEC) != 0) return false;
+  if (pipe2(output, O_CLOEXEC) != 0) {
+    close(script[0]);
+    close(script[1]);
+    return false;
+  }
+  pid_ = spawn({},
+               {"SUMORA_ROOT=" + root_.path(), "SUMORA_DISPLAY=script:-",
+                "SUMORA_SESSION=" + (session.empty() ? freshSession() : session)},
+               output[1], work_ + "/errors.txt", script[0]);
+  close(script[0]);
+  close(output[1]);
+  script_ = script[1];
+  output_ = output[0];
+  return pid_ > 0;
+}
+
+bool ProgramRun::startBeside(pid_t owner, const std::string& session) {
+  exitCode_ = -1;
+  pid_ = spawn({},
+               {"SUMORA_ROOT=" + root_.path(), "SUMORA_DISPLAY=headless",
+                "SUMORA_DISPLAY_OWNER=" + std::to_string(owner), "SUMORA_SESSION=" + session},
+               -1, work_ + "/errors.txt");
+  return pid_ > 0;
+}
+
+void ProgramRun::feed(const std::string& lines) {
+  for (size_t written = 0; script_ >= 0 && written < lines.size();) {
+    ssize_t done = write(script_, lines.data() + written, lines.size() - written);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return;
+    written += static_cast<size_t>(done);
+  }
+}
+
+void ProgramRun::endScript() {
+  if (script_ >= 0) close(script_);
+  script_ = -1;
+}
+
+bool ProgramRun::readOutput(int timeoutMs) {
+  pollfd ready{output_, POLLIN, 0};
+  if (output_ < 0 || poll(&ready, 1, timeoutMs) <= 0) return false;
+  char chunk[65536];
+  ssize_t got = read(output_, chunk, sizeof chunk);
+  if (got <= 0) return false;
+  pendingOutput_.append(chunk, static_cast<size_t>(got));
+  for (size_t end; (end = pendingOutput_.find('\n')) != std::string::npos; pendingOutput_.erase(0, end + 1)) {
+    std::string line = pendingOutput_.substr(0, end);
+    std::string error;
+    if (!line.empty() && line[0] == '{') dumps_.push_back(dump::Json::parse(line, &error));
+  }
+  return true;
+}
+
+bool ProgramRun::awaitDumps(size_t count) {
+  const auto deadline = Clock::now() + kPatience;
+  while (dumps_.size() < count) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0 || !readOutput(static_cast<int>(left))) return false;
+  }
+  return true;
+}
+
+bool ProgramRun::awaitEnd() {
+  const auto deadline = Clock::now() + kPatience;
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd ready{output_, POLLIN, 0};
+    if (output_ >= 0 && poll(&ready, 1, static_cast<int>(left)) <= 0) return false;
+    if (output_ < 0 || !readOutput(0)) break;
+  }
+  if (output_ >= 0) close(output_);
+  output_ = -1;
+  if (pid_ > 0) {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    finish(status);
+  }
+  return true;
+}
+
+void ProgramRun::killHard() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  finish(status);
 }

@@ -53,6 +53,27 @@ class ProgramRun {
   // Waits a while for the started program to end; its exit status, or -1 when it did not end.
   int waitForExit();
 
+  // Starts the program under the script display with its script coming through a pipe, a line
+  // as the test feeds it, so that the test decides when it goes on and can end it at a chosen
+  // step; in the session named (one of its own when empty). Its dumps come back as written.
+  bool startScripted(const std::string& session = "");
+  // Starts the program on an off-screen display of the program `owner`, as WinExec starts one
+  // into another program's session: it runs, serving the session, until that program has gone.
+  bool startBeside(pid_t owner, const std::string& session);
+  // Script lines for a program startScripted, each ending in a line feed; endScript() ends the
+  // script as the end of a file does.
+  void feed(const std::string& lines);
+  void endScript();
+  // Waits until the program startScripted has written `count` dumps in all; false when its
+  // output ended first or the patience ran out.
+  bool awaitDumps(size_t count);
+  const std::vector<dump::Json>& dumps() const { return dumps_; }
+  // Reads the output of a program startScripted to its end, which comes when it and every
+  // program it started onto its display have gone; false when that took too long. Reaped.
+  bool awaitEnd();
+  // SIGKILL, as a user's kill or a crash ends it: nothing of its own runs after. Reaped.
+  void killHard();
+
   // The exit status of the last run (128 + the signal for one that was killed); -1 when it did
   // not run.
   int exitCode() const { return exitCode_; }
@@ -61,12 +82,18 @@ class ProgramRun {
 
  private:
   pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& settings, int output,
-              const std::string& errorFile);
+              const std::string& errorFile, int input = -1);
   void finish(int status);
+  bool readOutput(int timeoutMs);
 
   FreshRoot root_;
   // The runner's own files, outside the root: the script, the program's errors, its dumps.
   std::string work_;
   pid_t pid_ = -1;
   int exitCode_ = -1;
+  // A program startScripted: its script's pipe, its output's, and what came of it.
+  int script_ = -1;
+  int output_ = -1;
+  std::string pendingOutput_;
+  std::vector<dump::Json> dumps_;
 };

@@ -22,6 +22,13 @@ void InstallerRun::writeDiskette(const std::vector<std::pair<std::string, std::s
   for (const auto& [name, bytes] : files) writeFile("floppy/" + name, bytes);
 }
 
+void InstallerRun::writeDistribution() {
+  std::filesystem::create_directories(root + "/floppy");
+  for (const char* name : {"INSTALL.EXE", "sumora._xe", "sumora.hlp", "PACKING.LST"})
+    std::filesystem::copy_file(std::string(SUMORA_DISKETTE) + "/" + name, root + "/floppy/" + name,
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
 std::vector<blackbox::Screen> InstallerRun::runInstaller(const std::string& script,
                                                          const std::string& other) {
   program = other.empty() ? root + "/floppy/INSTALL.EXE" : other;

@@ -16,6 +16,8 @@ class InstallerRun : public blackbox::SumoraRun {
 
   // Lays out <root>/floppy (drive A:) with INSTALL.EXE and the given files (relative name, bytes).
   void writeDiskette(const std::vector<std::pair<std::string, std::string>>& files);
+  // Lays out <root>/floppy with the build's real distribution, whose installed programs run.
+  void writeDistribution();
   // Runs INSTALL.EXE from A:, or the other program at the given Linux path.
   std::vector<blackbox::Screen> runInstaller(const std::string& script, const std::string& other = "");
   // Every message box the run showed, in order.

@@ -57,10 +57,7 @@ class ProgramGroupTest : public InstallerRun {
   void SetUp() override {
     InstallerRun::SetUp();
     environment.clear();  // the program manager runs with the session
-    // The real distribution: the installed programs must run.
-    std::filesystem::create_directories(root + "/floppy");
-    for (const char* name : {"INSTALL.EXE", "sumora._xe", "sumora.hlp", "PACKING.LST"})
-      std::filesystem::copy_file(std::string(SUMORA_DISKETTE) + "/" + name, root + "/floppy/" + name);
+    writeDistribution();  // the installed programs must run
   }
 
   std::string itemFile(const std::string& item) const {
