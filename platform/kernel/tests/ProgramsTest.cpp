@@ -1,6 +1,7 @@
 #include "platform/kernel/Programs.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "TempRoot.h"
 #include "windows.h"
@@ -71,6 +72,22 @@ TEST_F(StartingPrograms, ReportsWindowsErrorCodes) {
   };
   for (const Case& c : cases) EXPECT_EQ(WinExec(c.commandLine, SW_SHOW), c.expected) << c.commandLine;
   EXPECT_EQ(WinExec(nullptr, SW_SHOW), 2u);
+}
+
+// A task runs while its process does; one that has ended is no task even before its parent
+// reaps it (a demonstration killed in the middle is recognised as gone at once).
+TEST(Tasks, AProcessIsATaskUntilItEndsReapedOrNot) {
+  EXPECT_TRUE(IsTask(GetCurrentTask()));
+  EXPECT_FALSE(IsTask(0));
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  siginfo_t info{};
+  // Waits for the end without reaping it.
+  ASSERT_EQ(waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT), 0);
+  EXPECT_FALSE(IsTask(static_cast<HTASK>(child)));
+  waitpid(child, nullptr, 0);
+  EXPECT_FALSE(IsTask(static_cast<HTASK>(child)));
 }
 
 TEST(CommandLine, SplitsAtBlanksAndGroupsInQuotes) {
