@@ -10,6 +10,7 @@
 
 #include <signal.h>
 #include <algorithm>
+#include <filesystem>
 
 #include <fstream>
 #include <thread>
@@ -271,6 +272,35 @@ TEST_F(CalculatorClipboardOnTheDesktop, WhatAnotherProgramOfTheSessionCopiedIsPa
   type({"shift+Insert"});
   calculator = calculatorUntil([](const Json& c) { return !tapeLinesOf(c).empty(); });
   EXPECT_THAT(tapeLinesOf(calculator), ElementsAre("42.25 ="));
+}
+
+TEST_F(CalculatorClipboardOnTheDesktop, TwoCalculatorsInOneSessionPasteWhatTheOtherCopied) {
+  const std::string session = "x11-clipboard-" + std::to_string(getpid());
+  launch(session);
+  ASSERT_EQ(program_->xdotool({"type", "--delay", "40", "1234.5"}), 0);
+  calculatorUntil([](const Json& c) { return entryLineOf(c) == "1,234.5"; });
+  type({"alt+Insert"});  // Copy Entry
+  ASSERT_EQ(xclipReadsNew(""), "1234.5");
+
+  // The second calculator is another installation of it (a copy of the program elsewhere): a
+  // second start of the same file would be an instance of the first, whose window class a later
+  // instance cannot yet use.
+  const std::string copy = folder_ + "/sumora";
+  std::filesystem::copy_file(SUMORA_X11_TEST_SUMORA, copy);
+  std::unique_ptr<DesktopProgram> first = std::move(program_);
+  program_ = std::make_unique<DesktopProgram>(*server_, copy);
+  program_->writeRootFile("drive_c/WINDOWS/win.ini", "[Intl]\r\nsThousand=,\r\nsDecimal=.\r\n");
+  ASSERT_TRUE(program_->startInSession(session));
+  for (int attempt = 0; attempt < 300 && shownCalculators() < 2; ++attempt)
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  ASSERT_EQ(shownCalculators(), 2);
+  Json second = calculatorUntil([](const Json& c) { return c["active"].boolean && !pasteGrayed(c); });
+  ASSERT_FALSE(pasteGrayed(second)) << "the second calculator does not see the session's text";
+  type({"shift+Insert"});
+  second = calculatorUntil([](const Json& c) { return !tapeLinesOf(c).empty(); });
+  EXPECT_THAT(tapeLinesOf(second), ElementsAre("1,234.5 ="));
+  program_.reset();
+  first.reset();
 }
 
 TEST_F(CalculatorClipboardOnTheDesktop, AHolderThatNeverAnswersLeavesTheCalculatorWorking) {
