@@ -82,6 +82,7 @@ for round in $(seq "$runs"); do
   add floor_rss "$(field rss_kb "$line")"; add floor_uss "$(field uss_kb "$line")"
   line=$(start_probe "$warm_root" "$sumora")
   add warm_drawn "$(field drawn_us "$line")"; add warm_map "$(field map_us "$line")"
+  add warm_rss "$(field rss_kb "$line")"; add warm_uss "$(field uss_kb "$line")"
   line=$(start_probe "$work" sh -c 'exec xcalc 2>/dev/null')
   add xcalc_drawn "$(field drawn_us "$line")"; add xcalc_map "$(field map_us "$line")"
   add xcalc_rss "$(field rss_kb "$line")"; add xcalc_uss "$(field uss_kb "$line")"
@@ -141,7 +142,7 @@ m() { median ${samples[$1]}; }
 fresh=$(m fresh_drawn); warm=$(m warm_drawn); floor_ms=$(m floor_drawn); xcalc_ms=$(m xcalc_drawn)
 map=$(m fresh_map); floor_map=$(m floor_map); xcalc_map=$(m xcalc_map)
 rss=$(m sumora_rss); uss=$(m sumora_uss); floor_rss=$(m floor_rss); floor_uss=$(m floor_uss)
-xcalc_rss=$(m xcalc_rss); xcalc_uss=$(m xcalc_uss)
+xcalc_rss=$(m xcalc_rss); xcalc_uss=$(m xcalc_uss); warm_rss=$(m warm_rss); warm_uss=$(m warm_uss)
 x_key=$(m x_key); x_server=$(m x_server); xcalc_key=$(m xcalc_key); xcalc_server=$(m xcalc_server)
 script_key=$(awk -v a="$(m script_digits)" -v b="$(m script_clears)" -v n=$script_digits 'BEGIN { printf "%.1f", (a - b) / n }')
 
@@ -154,7 +155,10 @@ echo "|---|---|---|---|---|---|"
 echo "| start → first frame drawn, fresh root | $(ms "$fresh") ms ($(ratio "$fresh" "$floor_ms")× floor) | $(ms "$floor_ms") ms | $(ms "$xcalc_ms") ms | ≤ 1.5× floor | $(within "$(ratio "$fresh" "$floor_ms")" 1.5) |"
 echo "| start → first frame drawn, warm root | $(ms "$warm") ms ($(ratio "$warm" "$floor_ms")× floor) | $(ms "$floor_ms") ms | $(ms "$xcalc_ms") ms | ≤ 1.5× floor | $(within "$(ratio "$warm" "$floor_ms")" 1.5) |"
 echo "| map → frame drawn | $(ms "$map") ms | $(ms "$floor_map") ms | $(ms "$xcalc_map") ms | ≤ 3 ms | $(within "$(ms "$map")" 3) |"
-echo "| resident memory 1 s after start, RSS / USS | $(mb "$rss") / $(mb "$uss") MB ($(ratio "$rss" "$floor_rss")× / $(ratio "$uss" "$floor_uss")× floor) | $(mb "$floor_rss") / $(mb "$floor_uss") MB | $(mb "$xcalc_rss") / $(mb "$xcalc_uss") MB | ≤ 1.5× floor | RSS $(within "$(ratio "$rss" "$floor_rss")" 1.5), USS $(within "$(ratio "$uss" "$floor_uss")" 1.5) |"
+# A new root's first win.ini names the user's default print queue, which loads the print spooler's
+# library; a warm root's start does not.
+echo "| resident memory 1 s after start, RSS / USS, fresh root | $(mb "$rss") / $(mb "$uss") MB ($(ratio "$rss" "$floor_rss")× / $(ratio "$uss" "$floor_uss")× floor) | $(mb "$floor_rss") / $(mb "$floor_uss") MB | $(mb "$xcalc_rss") / $(mb "$xcalc_uss") MB | ≤ 1.5× floor | RSS $(within "$(ratio "$rss" "$floor_rss")" 1.5), USS $(within "$(ratio "$uss" "$floor_uss")" 1.5) |"
+echo "| resident memory 1 s after start, RSS / USS, warm root | $(mb "$warm_rss") / $(mb "$warm_uss") MB ($(ratio "$warm_rss" "$floor_rss")× / $(ratio "$warm_uss" "$floor_uss")× floor) | $(mb "$floor_rss") / $(mb "$floor_uss") MB | $(mb "$xcalc_rss") / $(mb "$xcalc_uss") MB | ≤ 1.5× floor | RSS $(within "$(ratio "$warm_rss" "$floor_rss")" 1.5), USS $(within "$(ratio "$warm_uss" "$floor_uss")" 1.5) |"
 echo "| CPU per typed digit, X display, full tape | $x_key µs (+$x_server µs in the X server); script display $script_key µs | – | $xcalc_key µs (+$xcalc_server µs) | ≤ 2× script display | $(within "$(ratio "$x_key" "$script_key")" 2) ($(ratio "$x_key" "$script_key")×) |"
 for kind in 0 1 2; do
   label=$([ $kind = 0 ] && echo "a column of numbers" || { [ $kind = 1 ] && echo "1+1+…" || echo "1 1 …"; })
