@@ -63,6 +63,26 @@ TEST(ScriptedSession, TheDumpShowsWhatAnotherProgramTypedIntoTheCalculator) {
     EXPECT_NE(dump.find(run), std::string::npos) << run;
 }
 
+// A box that another program opens is kept open by `answer hold` for the dump, and the next
+// answer ends it there.
+TEST(ScriptedSession, AHeldBoxOfAnotherProgramIsDumpedAndEndedByTheNextAnswer) {
+  std::string output = runInFolder("type 7*6=\nanswer hold\nmenu File/Exit\ndump\nanswer Cancel\ndump\n",
+                                   std::string("start ") + SUMORA_SESSION_CALCULATOR);
+  size_t firstEnd = output.find('\n');
+  ASSERT_NE(firstEnd, std::string::npos) << output;
+  std::string held = output.substr(0, firstEnd);
+  std::string after = output.substr(firstEnd + 1, output.find('\n', firstEnd + 1) - firstEnd - 1);
+  const std::string box = "\"class\":\"#32770\",\"caption\":\"Confirmation\"";
+  EXPECT_NE(held.find(box), std::string::npos) << held;
+  EXPECT_EQ(after.find(box), std::string::npos) << after;
+  EXPECT_NE(after.find("\"text\":\"Do you want to save the current tape before proceeding?\",\"caption\":"
+                       "\"Confirmation\",\"style\":35,\"answer\":\"Cancel\""),
+            std::string::npos)
+      << after;
+  EXPECT_NE(after.find("\"program\":\"sumora\",\"class\":\"Sumora\""), std::string::npos) << after;
+  EXPECT_NE(output.find("--- exit 0 errors"), std::string::npos) << output;
+}
+
 // The later instance skips RegisterClass, as the program does when hPrevInstance is set, and
 // still makes its window with the class the earlier one registered; each computes on its own.
 TEST(ScriptedSession, ALaterInstanceOfTheCalculatorUsesTheClassOfTheEarlierOne) {
