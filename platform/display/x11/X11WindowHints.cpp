@@ -10,47 +10,33 @@
 namespace platform::x11 {
 namespace {
 
-// The layout of _MOTIF_WM_HINTS: five 32-bit fields.
-enum : unsigned long {
-  kFunctionsGiven = 1u << 0,
-  kDecorationsGiven = 1u << 1,
-};
-enum : unsigned long {
-  kFunctionResize = 1u << 1,
-  kFunctionMove = 1u << 2,
-  kFunctionMinimize = 1u << 3,
-  kFunctionMaximize = 1u << 4,
-  kFunctionClose = 1u << 5,
-};
-enum : unsigned long {
-  kDecorationBorder = 1u << 1,
-  kDecorationResizeHandle = 1u << 2,
-  kDecorationTitle = 1u << 3,
-  kDecorationMenu = 1u << 4,
-  kDecorationMinimize = 1u << 5,
-  kDecorationMaximize = 1u << 6,
-};
+// The layout of _MOTIF_WM_HINTS: five 32-bit fields, of which the first says that the second
+// (the functions offered) and the third (the decorations drawn) are given.
+constexpr unsigned long kFunctionsAndDecorationsGiven = 0x3;
+constexpr unsigned long kMoveAlways = 1u << 2;                // a function
+constexpr unsigned long kBorderAndTitle = 1u << 1 | 1u << 3;  // decorations
 
 struct MotifHints {
-  unsigned long flags = kFunctionsGiven | kDecorationsGiven;
-  unsigned long functions = kFunctionMove;
-  unsigned long decorations = kDecorationBorder | kDecorationTitle;
+  unsigned long flags = kFunctionsAndDecorationsGiven;
+  unsigned long functions = kMoveAlways;
+  unsigned long decorations = kBorderAndTitle;
   unsigned long inputMode = 0;
   unsigned long status = 0;
 };
 
 MotifHints motifHintsFor(const TopLevelWindow& window) {
-  MotifHints hints;
+  // What each part of the style offers: a function and the decoration that shows it.
   struct Offer {
     bool given;
     unsigned long function;
     unsigned long decoration;
   } offers[] = {
-      {window.resizable, kFunctionResize, kDecorationResizeHandle},
-      {window.minimizeBox, kFunctionMinimize, kDecorationMinimize},
-      {window.maximizeBox, kFunctionMaximize, kDecorationMaximize},
-      {window.systemMenu, kFunctionClose, kDecorationMenu},
+      {window.resizable, 1u << 1, 1u << 2},    // resize, the resize handles
+      {window.minimizeBox, 1u << 3, 1u << 5},  // minimize, its button
+      {window.maximizeBox, 1u << 4, 1u << 6},  // maximize, its button
+      {window.systemMenu, 1u << 5, 1u << 4},   // close, the window menu
   };
+  MotifHints hints;
   for (const Offer& offer : offers) {
     if (!offer.given) continue;
     hints.functions |= offer.function;

@@ -241,6 +241,33 @@ bool isWhite(unsigned long pixel) {
   return (pixel & 0xFFFFFF) == 0xFFFFFF;
 }
 
+Json DesktopProgram::windowUntil(const std::string& className,
+                                 const std::function<bool(const Json&)>& condition) {
+  Json found;
+  dumpUntil([&](const Json& dump) {
+    const Json* window = mainWindowIn(dump, className);
+    if (!window) return false;
+    found = *window;
+    return condition(found);
+  });
+  return found;
+}
+
+::Window DesktopProgram::startUntilActive(const std::string& title, const std::string& className,
+                                          std::string* why) {
+  auto refuse = [why](const char* reason) -> ::Window {
+    *why = reason;
+    return 0;
+  };
+  if (!start()) return refuse("the program could not be started");
+  ::Window window = waitForWindow(title);
+  if (!window) return refuse("the program's window never appeared");
+  if (!waitForFocus(window)) return refuse("the program's window never got the focus");
+  if (!windowUntil(className, [](const Json& w) { return w["active"].boolean; })["active"].boolean)
+    return refuse("the program's window never became active");
+  return window;
+}
+
 const Json* mainWindowIn(const Json& dump, const std::string& className) {
   for (const Json& window : dump["windows"].items) {
     if (window["class"].text == className) return &window;

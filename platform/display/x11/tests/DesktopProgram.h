@@ -46,6 +46,13 @@ class DesktopProgram {
   // Dumps until the condition holds (a program needs a moment for what the server sent it);
   // the last dump either way. The limit only keeps a broken case from hanging.
   Json dumpUntil(const std::function<bool(const Json&)>& condition) { return run_.dumpUntil(condition); }
+  // The top-level window of this class in the dump once the condition holds for it; else the
+  // last one seen.
+  Json windowUntil(const std::string& className, const std::function<bool(const Json&)>& condition);
+  // Starts the program and waits until its window of this title and class is on the screen,
+  // has the X focus (keys typed before would go to nobody) and is active in the program; the
+  // window, or 0 and why not.
+  ::Window startUntilActive(const std::string& title, const std::string& className, std::string* why);
   // Waits for the program to end; its exit status, or -1 when it did not end.
   int waitForExit() { return run_.waitForExit(); }
 

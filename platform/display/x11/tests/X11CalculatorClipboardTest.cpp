@@ -53,14 +53,7 @@ class CalculatorClipboardOnTheDesktop : public ::testing::Test {
   }
 
   Json calculatorUntil(const std::function<bool(const Json&)>& condition) {
-    Json found;
-    program_->dumpUntil([&](const Json& dump) {
-      const Json* calculator = mainWindowIn(dump, "Sumora");
-      if (!calculator) return false;
-      found = *calculator;
-      return condition(found);
-    });
-    return found;
+    return program_->windowUntil("Sumora", condition);
   }
 
   void type(const std::vector<std::string>& keys) {

@@ -57,13 +57,9 @@ class CalculatorOnTheDesktop : public ::testing::Test {
   void launch(const std::string& settings = "") {
     program_ = std::make_unique<DesktopProgram>(*server_, SUMORA_X11_TEST_SUMORA);
     if (!settings.empty()) program_->writeRootFile("drive_c/WINDOWS/sumora.ini", settings);
-    ASSERT_TRUE(program_->start());
-    main_ = program_->waitForWindow(kCaption);
-    ASSERT_NE(main_, 0u) << "the calculator's window never appeared";
-    Json ready = calculatorUntil([](const Json& calculator) { return calculator["active"].boolean; });
-    ASSERT_TRUE(ready["active"].boolean) << "the calculator never became active";
-    // Keys typed before the server moved the focus would go to nobody.
-    ASSERT_TRUE(program_->waitForFocus(main_)) << "the calculator's window never got the focus";
+    std::string why;
+    main_ = program_->startUntilActive(kCaption, "Sumora", &why);
+    ASSERT_NE(main_, 0u) << why;
   }
 
   // The main window's size on the server once it shows the size the calculator laid out (a
@@ -81,14 +77,7 @@ class CalculatorOnTheDesktop : public ::testing::Test {
 
   // The calculator's window in the dump once the condition holds (else the last one seen).
   Json calculatorUntil(const std::function<bool(const Json&)>& condition) {
-    Json found;
-    program_->dumpUntil([&](const Json& dump) {
-      const Json* calculator = mainWindowIn(dump, "Sumora");
-      if (!calculator) return false;
-      found = *calculator;
-      return condition(found);
-    });
-    return found;
+    return program_->windowUntil("Sumora", condition);
   }
 
   void screenshot(const std::string& name) {

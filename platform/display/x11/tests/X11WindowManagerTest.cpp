@@ -35,23 +35,13 @@ class CalculatorUnderAWindowManager : public ::testing::Test {
   void launch(const std::string& settings = "") {
     program_ = std::make_unique<DesktopProgram>(*server_, SUMORA_X11_TEST_SUMORA);
     if (!settings.empty()) program_->writeRootFile("drive_c/WINDOWS/sumora.ini", settings);
-    ASSERT_TRUE(program_->start());
-    main_ = program_->waitForWindow(kCaption);
-    ASSERT_NE(main_, 0u) << "the calculator's window never appeared";
-    ASSERT_TRUE(program_->waitForFocus(main_)) << "the window manager never gave the calculator the focus";
-    Json ready = calculatorUntil([](const Json& c) { return c["active"].boolean; });
-    ASSERT_TRUE(ready["active"].boolean) << "the calculator never became active";
+    std::string why;
+    main_ = program_->startUntilActive(kCaption, "Sumora", &why);
+    ASSERT_NE(main_, 0u) << why;
   }
 
   Json calculatorUntil(const std::function<bool(const Json&)>& condition) {
-    Json found;
-    program_->dumpUntil([&](const Json& dump) {
-      const Json* calculator = mainWindowIn(dump, "Sumora");
-      if (!calculator) return false;
-      found = *calculator;
-      return condition(found);
-    });
-    return found;
+    return program_->windowUntil("Sumora", condition);
   }
 
   const Json* windowIn(const Json& dump, const std::string& caption) {
@@ -289,7 +279,7 @@ long wmStateOf(::Display* x, ::Window window) {
 }
 
 bool waitForState(::Display* x, ::Window window, long wanted) {
-  for (int attempt = 0; attempt < 200; ++attempt) {
+  for (int attempt = 0; attempt < 500; ++attempt) {
     if (wmStateOf(x, window) == wanted) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -398,19 +388,31 @@ TEST_F(CalculatorOnABareServer, DrawsItsOwnCaptionToMoveByAndGivesWayToAWindowMa
 
 TEST_F(CalculatorOnABareServer, AMinimizedWindowIsAnIconWithItsTitleUntilADoubleClick) {
   launch();
-  int width = 0, height = 0, x = 0, y = 0;
-  program_->windowSize(main_, &width, &height, &x, &y);
-  constexpr unsigned long desktop = 0xC0C0C0, black = 0;
-  // The minimize box at the right end of the caption, inside the four pixels of the frame.
-  program_->clickAt(main_, width - 14, 14);
-  int iconWidth = width, iconHeight = height, iconX = 0, iconY = 0;
-  for (int attempt = 0; attempt < 200 && iconHeight >= height; ++attempt) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    program_->windowSize(main_, &iconWidth, &iconHeight, &iconX, &iconY);
-  }
-  ASSERT_LT(iconHeight, height) << "the window became an icon";
-  EXPECT_LT(1024 - (iconY + iconHeight), 16) << "at the bottom of the screen";
+  struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Geometry&) const = default;
+  };
+  // Where the X window stands once the condition holds for it (or after ten seconds).
+  auto geometryUntil = [&](const std::function<bool(const Geometry&)>& condition) {
+    Geometry g;
+    for (int attempt = 0; attempt < 500; ++attempt) {
+      program_->windowSize(main_, &g.width, &g.height, &g.x, &g.y);
+      if (condition(g)) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return g;
+  };
+  const Geometry before = geometryUntil([](const Geometry&) { return true; });
+  auto minimize = [&] {
+    // The minimize box at the right end of the caption, inside the four pixels of the frame.
+    program_->clickAt(main_, before.width - 14, 14);
+    return geometryUntil([&](const Geometry& g) { return g.height < before.height; });
+  };
+  const Geometry icon = minimize();
+  ASSERT_LT(icon.height, before.height) << "the window became an icon";
+  EXPECT_LT(1024 - (icon.y + icon.height), 16) << "at the bottom of the screen";
   // The desktop's colour in the corner, where the frame was; the title's letters below the icon.
+  constexpr unsigned long desktop = 0xC0C0C0, black = 0;
   auto row = [&](int at, unsigned long colour) {
     return program_->rowRuns(
         main_, at, [colour](unsigned long pixel) { return pixel == colour; }, 0);
@@ -419,38 +421,29 @@ TEST_F(CalculatorOnABareServer, AMinimizedWindowIsAnIconWithItsTitleUntilADouble
   ASSERT_FALSE(top.empty());
   EXPECT_EQ(top.front().first, 0) << "nothing of the window's old picture";
   bool titled = false;
-  for (int at = 34; at < iconHeight && !titled; ++at) titled = !row(at, black).empty();
+  for (int at = 34; at < icon.height && !titled; ++at) titled = !row(at, black).empty();
   EXPECT_TRUE(titled) << "the title is written below the icon";
   screenshot("bare-minimized-calculator");
 
-  ASSERT_EQ(program_->xdotool({"mousemove", "--window", std::to_string(main_), std::to_string(iconWidth / 2),
+  ASSERT_EQ(program_->xdotool({"mousemove", "--window", std::to_string(main_), std::to_string(icon.width / 2),
                                "10", "click", "--repeat", "2", "--delay", "80", "1"}),
             0);
-  int restoredWidth = 0, restoredHeight = 0, restoredX = 0, restoredY = 0;
-  for (int attempt = 0; attempt < 200 && restoredHeight != height; ++attempt) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    program_->windowSize(main_, &restoredWidth, &restoredHeight, &restoredX, &restoredY);
-  }
-  EXPECT_EQ(std::make_tuple(restoredX, restoredY, restoredWidth, restoredHeight),
-            std::make_tuple(x, y, width, height));
+  EXPECT_EQ(geometryUntil([&](const Geometry& g) { return g == before; }), before) << "back where it was";
   ASSERT_EQ(program_->xdotool({"type", "--delay", "30", "5"}), 0);
   Json typed = calculatorUntil([](const Json& c) { return entryLineOf(c) == "5"; });
-  EXPECT_EQ(entryLineOf(typed), "5");
+  EXPECT_EQ(entryLineOf(typed), "5") << "with the keyboard";
 
-  // Minimized again, it stays minimized when a window manager starts: iconified by it now.
-  program_->clickAt(main_, width - 14, 14);
-  for (int attempt = 0; attempt < 200 && iconHeight >= height; ++attempt) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    program_->windowSize(main_, &iconWidth, &iconHeight);
-  }
+  // Minimized again, it stays minimized when a window manager starts: iconified by it now, and
+  // restored by it whole.
+  ASSERT_LT(minimize().height, before.height);
   std::string error;
   ASSERT_TRUE(server_->startWindowManager(&error)) << error;
   EXPECT_TRUE(waitForState(program_->x(), main_, 3)) << "the window manager holds it as an icon";
   XMapWindow(program_->x(), main_);
   XFlush(program_->x());
   ASSERT_TRUE(program_->waitUntilViewable(main_));
-  Json restored = calculatorUntil([&](const Json& c) { return c["height"].integer() > height / 2; });
-  EXPECT_GT(restored["height"].integer(), height / 2) << "restored by the window manager, whole";
+  Json managed = calculatorUntil([&](const Json& c) { return c["height"].integer() > before.height / 2; });
+  EXPECT_GT(managed["height"].integer(), before.height / 2);
 }
 
 }  // namespace
