@@ -386,8 +386,12 @@ BOOL WinHelp(HWND window, LPCSTR helpFile, UINT command, DWORD data) {
     if (!registerViewerClass()) return refuse(window, "The help viewer cannot be started.");
     // The window procedure paints only once the file is in place.
     v.file = std::move(file);
-    v.window = CreateWindow(VIEWER_CLASS, "Help", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 520, 440,
-                            0, 0, 0, nullptr);
+    // The same share of a dense screen as of a common one: the text grows with the density.
+    HDC screen = GetDC(0);
+    const int dpi = std::max(96, GetDeviceCaps(screen, LOGPIXELSY));
+    ReleaseDC(0, screen);
+    v.window = CreateWindow(VIEWER_CLASS, "Help", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                            520 * dpi / 96, 440 * dpi / 96, 0, 0, 0, nullptr);
     if (!v.window) {
       v = Viewer{};
       return refuse(window, "The help viewer cannot be started.");
