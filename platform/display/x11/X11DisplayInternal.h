@@ -134,6 +134,7 @@ struct Shown {
   bool mapPending = false;   // shown by the core, mapped at the next flush
   bool presented = false;    // the core has shown something yet
   bool fillsScreen = false;  // the window manager has it maximized or full screen
+  bool stateTold = false;    // the window manager has set its WM_STATE since it took it over
 };
 
 class X11Display final : public Display {

@@ -351,6 +351,7 @@ void X11Display::onDesktopEvent(const XEvent& event, DisplayEvents& events) {
     // What was requested of the old arrangement is no news of the new one.
     shown.requested.clear();
     shown.refused.reset();
+    shown.stateTold = false;
   }
   events.framesChanged();
 }

@@ -91,6 +91,15 @@ void X11Display::onWindowState(Shown& shown, DisplayEvents& events) {
   if (data) XFree(data);
   if (state != IconicState && state != NormalState) return;
   bool iconic = state == IconicState;
+  bool first = !shown.stateTold;
+  shown.stateTold = true;
+  if (first && !iconic && shown.info.minimized) {
+    // A window manager that has just started takes an icon of ours as a normal window (it had
+    // not yet taken the window over when asked to iconify it): it is asked again.
+    XIconifyWindow(x_, shown.xid, screen_);
+    XFlush(x_);
+    return;
+  }
   if (iconic && (!shown.info.minimizeBox || !shown.info.enabled)) {
     XMapRaised(x_, shown.xid);
     XFlush(x_);
