@@ -10,7 +10,6 @@
 
 #include <signal.h>
 #include <algorithm>
-#include <filesystem>
 
 #include <fstream>
 #include <thread>
@@ -275,13 +274,10 @@ TEST_F(CalculatorClipboardOnTheDesktop, TwoCalculatorsInOneSessionPasteWhatTheOt
   type({"alt+Insert"});  // Copy Entry
   ASSERT_EQ(xclipReadsNew(""), "1234.5");
 
-  // The second calculator is another installation of it (a copy of the program elsewhere): a
-  // second start of the same file would be an instance of the first, whose window class a later
-  // instance cannot yet use.
-  const std::string copy = folder_ + "/sumora";
-  std::filesystem::copy_file(SUMORA_X11_TEST_SUMORA, copy);
+  // The second start of the same program is a later instance of the first: it creates its window
+  // with the class the first one registered.
   std::unique_ptr<DesktopProgram> first = std::move(program_);
-  program_ = std::make_unique<DesktopProgram>(*server_, copy);
+  program_ = std::make_unique<DesktopProgram>(*server_, SUMORA_X11_TEST_SUMORA);
   program_->writeRootFile("drive_c/WINDOWS/win.ini", "[Intl]\r\nsThousand=,\r\nsDecimal=.\r\n");
   ASSERT_TRUE(program_->startInSession(session));
   for (int attempt = 0; attempt < 300 && shownCalculators() < 2; ++attempt)
