@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "platform/display/Display.h"
@@ -485,23 +486,44 @@ bool Link::awaitFirstRead(int processId, int timeoutMs) {
 
 // The other programs of the session, one window of each (it answers for all its program's
 // windows), the program that started first first.
-std::vector<HWND> oneWindowOfEachOtherProgram() {
-  std::vector<uint32_t> asked;
-  std::vector<HWND> targets;
+// Every other program's windows, a list per program, the programs in the order they joined last
+// first. A program is asked through any of its windows; one may be gone by the time it is asked
+// (a menu popup that just closed), so the others stand behind it.
+std::vector<std::vector<HWND>> windowsOfEachOtherProgram() {
+  std::vector<uint32_t> peers;
+  std::vector<std::vector<HWND>> windows;
   for (const ForeignWindow* window : link().directory.all()) {
-    if (std::find(asked.begin(), asked.end(), window->peer) != asked.end()) continue;
-    asked.push_back(window->peer);
-    targets.push_back(window->handle);
+    auto known = std::find(peers.begin(), peers.end(), window->peer);
+    if (known == peers.end()) {
+      peers.push_back(window->peer);
+      windows.emplace_back();
+      known = peers.end() - 1;
+    }
+    windows[static_cast<size_t>(known - peers.begin())].push_back(window->handle);
   }
-  std::reverse(targets.begin(), targets.end());
-  return targets;
+  std::reverse(windows.begin(), windows.end());
+  return windows;
 }
 
-void awaitOthersIdle() {
+// Asks each other program once, through the first of its windows that still exists, and hands
+// every answer to the caller.
+void callEachOtherProgram(WindowOperation operation, const std::function<void(const Frame&)>& answered) {
   session::SessionClient* c = client();
   if (!c) return;
   link().shareClock();
-  for (HWND target : oneWindowOfEachOtherProgram()) c->call(target, WindowOperation::Idle, {});
+  for (const std::vector<HWND>& program : windowsOfEachOtherProgram()) {
+    for (HWND target : program) {
+      Frame reply = c->call(target, operation, {});
+      const auto status = static_cast<CallStatus>(reply.number(Field::Status));
+      if (status == CallStatus::Gone) continue;
+      if (status == CallStatus::Answered && answered) answered(reply);
+      break;
+    }
+  }
+}
+
+void awaitOthersIdle() {
+  callEachOtherProgram(WindowOperation::Idle, nullptr);
 }
 
 bool runScriptLineIn(HWND window, const std::string& line, std::string* reports) {
@@ -831,14 +853,8 @@ bool answeringForeignSend() {
 
 std::vector<std::string> dumpOtherPrograms() {
   std::vector<std::string> lists;
-  session::SessionClient* c = client();
-  if (!c) return lists;
-  link().shareClock();
-  for (HWND target : oneWindowOfEachOtherProgram()) {
-    Frame reply = c->call(target, WindowOperation::Dump, {});
-    if (reply.number(Field::Status) == static_cast<int64_t>(CallStatus::Answered))
-      lists.push_back(reply.text(Field::Text));
-  }
+  callEachOtherProgram(WindowOperation::Dump,
+                       [&lists](const Frame& reply) { lists.push_back(reply.text(Field::Text)); });
   return lists;
 }
 
