@@ -7,18 +7,17 @@
 
 #include <filesystem>
 
-#include "installer/tests/InstallerRun.h"
+#include "installer/tests/DemonstrationRun.h"
 
 namespace installertest {
 namespace {
 
 using blackbox::Box;
 
-const std::string userSettings = "[Sumora]\r\nSyntax=262\r\nHistLines=12\r\n";
 // A task number that no process has: the machine's largest process id is far below it.
 const std::string deadTask = "2147483000";
 
-class DemonstrationSettingsTest : public InstallerRun {
+class DemonstrationSettingsTest : public DemonstrationRun {
  protected:
   // An installation whose calculator cannot be started: the demonstration ends at once.
   void writeInstallationWithoutProgram() {
@@ -41,16 +40,10 @@ const Box couldNotStart{"Could not start Sumora", "C:\\SUMORA\\sumora.exe", OK_E
 TEST_F(DemonstrationSettingsTest, AFailedStartPutsTheUsersFileBackOrLeavesNone) {
   for (bool userHadSettings : {true, false}) {
     writeInstallationWithoutProgram();
-    std::filesystem::remove(root + "/drive_c/WINDOWS/sumora.ini");
-    if (userHadSettings) writeFile("drive_c/WINDOWS/sumora.ini", userSettings);
+    giveUserSettings(userHadSettings);
     auto screens = runExpecting("click #105\ndump\n", 1);
     EXPECT_EQ(boxesOf(screens), std::vector<Box>{couldNotStart});
-    if (userHadSettings)
-      EXPECT_EQ(readFile("drive_c/WINDOWS/sumora.ini"), userSettings);
-    else
-      EXPECT_FALSE(exists("drive_c/WINDOWS/sumora.ini"));
-    EXPECT_FALSE(exists("drive_c/WINDOWS/sruser.ini"));
-    EXPECT_FALSE(exists("drive_c/WINDOWS/srdemo.ini"));
+    expectUserSettingsBack(userHadSettings);
   }
 }
 
@@ -73,12 +66,7 @@ TEST_F(DemonstrationSettingsTest, TheNextInstallerStartRestoresAfterAKilledDemon
   for (bool userHadSettings : {true, false}) {
     writeAbandonedDemonstration(userHadSettings);
     runExpecting("dump\n", 1);
-    if (userHadSettings)
-      EXPECT_EQ(readFile("drive_c/WINDOWS/sumora.ini"), userSettings);
-    else
-      EXPECT_FALSE(exists("drive_c/WINDOWS/sumora.ini"));
-    EXPECT_FALSE(exists("drive_c/WINDOWS/sruser.ini"));
-    EXPECT_FALSE(exists("drive_c/WINDOWS/srdemo.ini"));
+    expectUserSettingsBack(userHadSettings);
   }
 }
 

@@ -15,7 +15,7 @@
 #include <set>
 #include <thread>
 
-#include "installer/tests/InstallerRun.h"
+#include "installer/tests/DemonstrationRun.h"
 
 extern char** environ;
 
@@ -25,7 +25,6 @@ namespace {
 using blackbox::Box;
 using blackbox::Screen;
 
-const std::string userSettings = "[Sumora]\r\nSyntax=262\r\nHistLines=12\r\n";
 const std::string installedCalculator = "drive_c/SUMORA/sumora.exe";
 constexpr char demoCaption[] = "Maevo's Sumora Demonstration";
 
@@ -76,28 +75,14 @@ struct DisplayOwner {
   pid_t pid = -1;
 };
 
-class DemonstrationTest : public InstallerRun {
+class DemonstrationTest : public DemonstrationRun {
  protected:
   void SetUp() override {
-    InstallerRun::SetUp();
+    DemonstrationRun::SetUp();
     writeDistribution();
     // Installed, the demonstration declined; the folder question, the program manager's absence.
     runExpecting("answer OK\nanswer OK\nanswer No\nclick #102\nclick #1\ndump\n", 1);
     ASSERT_TRUE(exists(installedCalculator));
-  }
-
-  // The user's settings before a demonstration: a file of theirs, or none.
-  void giveUserSettings(bool has) {
-    std::filesystem::remove(root + "/drive_c/WINDOWS/sumora.ini");
-    if (has) writeFile("drive_c/WINDOWS/sumora.ini", userSettings);
-  }
-  void expectUserSettingsBack(bool had) {
-    if (had)
-      EXPECT_EQ(readFile("drive_c/WINDOWS/sumora.ini"), userSettings);
-    else
-      EXPECT_FALSE(exists("drive_c/WINDOWS/sumora.ini"));
-    EXPECT_FALSE(exists("drive_c/WINDOWS/sruser.ini"));
-    EXPECT_FALSE(exists("drive_c/WINDOWS/srdemo.ini"));
   }
 };
 
