@@ -94,6 +94,15 @@ DecodeResult FrameChannel::next(Direction from, Frame* frame, std::string* why) 
   return result;
 }
 
+bool FrameChannel::holdsWholeFrame() const {
+  size_t waiting = input_.size() - inputStart_;
+  if (waiting < kHeaderSize) return false;
+  const uint8_t* at = input_.data() + inputStart_;
+  size_t size = 0;
+  for (size_t i = 0; i < 4; ++i) size |= static_cast<size_t>(at[i]) << (8 * i);
+  return waiting >= size;
+}
+
 bool FrameChannel::send(const Frame& frame) {
   if (broken_) return false;
   Outgoing outgoing;

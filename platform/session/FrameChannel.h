@@ -35,6 +35,8 @@ class FrameChannel {
   bool hasQueuedOutput() const { return !output_.empty(); }
   // Bytes received and not yet handed out as frames (what came with the last frame read).
   bool hasBufferedInput() const { return inputStart_ < input_.size(); }
+  // Whether what was received holds a whole frame (or what cannot start one): next has work.
+  bool holdsWholeFrame() const;
   size_t queuedBytes() const { return queuedBytes_; }
 
   // Blocks until the socket is readable or timeoutMs passed (-1: without end), writing queued

@@ -56,6 +56,7 @@ std::unique_ptr<SessionClient> SessionClient::join(const JoinOptions& options, S
                                                    std::string* why) {
   std::unique_ptr<SessionClient> client(new SessionClient(options, events));
   if (!client->connectAndGreet(why)) return nullptr;
+  client->direct_.watchConnection(client->channel_->descriptor());
   return client;
 }
 
@@ -149,7 +150,12 @@ bool SessionClient::greet(int socket, long long deadline, std::string* why) {
 bool SessionClient::reconnect() {
   std::string why;
   replies_.clear();
+  // The programs of a new server have new numbers: channels to the old ones are of no use.
+  direct_.closeAll();
+  answeringDirect_.clear();
   channel_.reset();
+  sentToServer_ = handledThrough_ = 0;
+  ++connections_;
   // A service lives and ends with its session: the end of the server is its own quiet end, and
   // a server started anew starts services of its own.
   if (options_.service) return false;
@@ -158,6 +164,7 @@ bool SessionClient::reconnect() {
     channel_.reset();
     return false;
   }
+  direct_.watchConnection(channel_->descriptor());
   events_->rejoined();
   return true;
 }
@@ -187,6 +194,13 @@ bool SessionClient::dispatch(Frame& frame) {
     case FrameKind::Clock:
       events_->clockReached(frame.u32(Field::A));
       return true;
+    case FrameKind::ChannelEnd: {
+      uint32_t other = frame.u32(Field::Peer);
+      if (other == 0 || other == peer_) return false;
+      direct_.adopt(other, frame.descriptor());
+      frame.setDescriptor(-1);
+      return true;
+    }
     case FrameKind::Answer:
     case FrameKind::BlockOpened:
     case FrameKind::Return:
@@ -201,6 +215,16 @@ bool SessionClient::dispatch(Frame& frame) {
 }
 
 bool SessionClient::serviceIncoming() {
+  if (!serviceServer()) return false;
+  // What the server sent is read first: it came before what the channels bring (see above).
+  for (const std::shared_ptr<DirectChannels::Channel>& channel : direct_.all()) {
+    serviceDirect(channel);
+    if (!channel_) return false;
+  }
+  return true;
+}
+
+bool SessionClient::serviceServer() {
   if (!channel_) return false;
   bool open = channel_->receive();
   for (;;) {
@@ -209,6 +233,7 @@ bool SessionClient::serviceIncoming() {
     DecodeResult result = channel_->next(Direction::ToProgram, &frame, &why);
     if (result == DecodeResult::NeedMore) break;
     if (result == DecodeResult::Malformed || !dispatch(frame)) {
+      if (frame.descriptor() >= 0) close(frame.descriptor());
       std::fprintf(stderr, "session: the server sent a malformed frame: %s\n", why.c_str());
       return reconnect();
     }
@@ -218,17 +243,77 @@ bool SessionClient::serviceIncoming() {
   return true;
 }
 
+// A frame that came over a channel: a call into this program, or the return of a call it made
+// over that channel. Anything else, or a return nobody waits for, ends the channel.
+void SessionClient::serviceDirect(const std::shared_ptr<DirectChannels::Channel>& channel) {
+  bool open = channel->frames.receive();
+  for (;;) {
+    // A wait further in may have ended the channel.
+    if (direct_.find(channel->peer) != channel) return;
+    Frame frame;
+    std::string why;
+    DecodeResult result = channel->frames.next(Direction::ToProgram, &frame, &why);
+    if (result == DecodeResult::NeedMore) break;
+    if (result == DecodeResult::Complete && frame.kind() == FrameKind::Return &&
+        channel->openCalls.erase(frame.u32(Field::Call))) {
+      replies_[{FrameKind::Return, frame.u32(Field::Call)}] = std::move(frame);
+      continue;
+    }
+    if (result == DecodeResult::Complete && frame.kind() == FrameKind::Call) {
+      // The caller is the program at the other end, whatever the frame says.
+      frame.set(Field::Caller, channel->peer);
+      answeringDirect_.insert({channel->peer, frame.u32(Field::Call)});
+      ++answering_;
+      events_->called(frame);
+      --answering_;
+      continue;
+    }
+    if (result == DecodeResult::Complete) {
+      if (frame.descriptor() >= 0) close(frame.descriptor());
+      why = std::string("a ") + frameName(frame.kind()) + " frame";
+    }
+    std::fprintf(stderr, "session: program %u sent what its channel does not carry: %s\n", channel->peer,
+                 why.c_str());
+    closeDirect(channel->peer);
+    return;
+  }
+  if (!open) closeDirect(channel->peer);
+}
+
+// The calls still open on a channel that ended are answered "gone": the program at the other
+// end went, or broke the channel.
+void SessionClient::closeDirect(uint32_t peer) {
+  for (uint32_t call : direct_.close(peer))
+    replies_[{FrameKind::Return, call}] = Frame(FrameKind::Return)
+                                              .set(Field::Call, call)
+                                              .set(Field::Caller, peer_)
+                                              .set(Field::Status, static_cast<int64_t>(CallStatus::Gone));
+}
+
 std::optional<Frame> SessionClient::awaitReply(FrameKind kind, uint32_t call, int timeoutMs) {
   long long deadline = timeoutMs < 0 ? -1 : monotonicMs() + timeoutMs;
   auto key = std::make_pair(kind, call);
+  const uint64_t connection = connections_;
   for (;;) {
+    // A new server knows nothing of what we waited for, nor do channels that ended with the old.
+    if (connections_ != connection) return std::nullopt;
     if (auto found = replies_.find(key); found != replies_.end()) {
       Frame reply = std::move(found->second);
       replies_.erase(found);
       return reply;
     }
     if (!channel_) return std::nullopt;
+    std::vector<std::shared_ptr<DirectChannels::Channel>> channels = direct_.all();
     std::vector<pollfd> set{pollfd{channel_->descriptor(), POLLIN, 0}};
+    // Frames read already (by a wait further out) need no poll.
+    bool held = channel_->holdsWholeFrame();
+    for (const auto& channel : channels) {
+      channel->frames.flush();
+      short events = POLLIN | (channel->frames.hasQueuedOutput() ? POLLOUT : 0);
+      set.push_back(pollfd{channel->frames.descriptor(), events, 0});
+      held = held || channel->frames.holdsWholeFrame();
+    }
+    const size_t firstHook = set.size();
     for (int descriptor : hookDescriptors_) set.push_back(pollfd{descriptor, POLLIN, 0});
     int wait = -1;
     if (deadline >= 0) {
@@ -236,20 +321,37 @@ std::optional<Frame> SessionClient::awaitReply(FrameKind kind, uint32_t call, in
       if (left <= 0) return std::nullopt;
       wait = static_cast<int>(left);
     }
+    if (held) wait = 0;
     channel_->flush();
     int ready = poll(set.data(), set.size(), wait);
     if (ready < 0 && errno != EINTR) return std::nullopt;
-    if (ready <= 0) continue;
+    if (ready <= 0 && !held) continue;
+    if (ready < 0) ready = 0;
+    const short readable = POLLIN | POLLHUP | POLLERR;
     bool hook = false;
-    for (size_t i = 1; i < set.size(); ++i) hook = hook || (set[i].revents & (POLLIN | POLLHUP | POLLERR));
+    for (size_t i = firstHook; ready > 0 && i < set.size(); ++i) hook = hook || (set[i].revents & readable);
     if (hook && onHookReadable_) onHookReadable_();
-    if (set[0].revents) {
-      uint32_t before = peer_;
-      if (!serviceIncoming()) return std::nullopt;
-      // A new server knows nothing of what we waited for.
-      if (peer_ != before || !channel_) return std::nullopt;
+    // The server's frames first, also those read already: they came before the channels' ones.
+    if ((ready > 0 && set[0].revents) || channel_->holdsWholeFrame()) {
+      if (!serviceServer()) return std::nullopt;
+    }
+    for (size_t i = 0; i < channels.size(); ++i) {
+      if ((ready > 0 && (set[1 + i].revents & readable)) || channels[i]->frames.holdsWholeFrame())
+        serviceDirect(channels[i]);
     }
   }
+}
+
+bool SessionClient::sendToServer(const Frame& frame) {
+  if (!channel_ || !channel_->send(frame)) return false;
+  ++sentToServer_;
+  return true;
+}
+
+bool SessionClient::syncWithServer() {
+  if (handledThrough_ == sentToServer_) return true;
+  std::optional<Frame> answer = request(RequestOperation::Sync, 0, 0);
+  return answer.has_value();
 }
 
 std::optional<Frame> SessionClient::request(RequestOperation operation, int64_t a, int64_t b,
@@ -262,28 +364,33 @@ std::optional<Frame> SessionClient::request(RequestOperation operation, int64_t 
       .set(Field::A, a)
       .set(Field::B, b)
       .setText(Field::Text, text);
-  if (!channel_->send(frame)) return std::nullopt;
-  return awaitReply(FrameKind::Answer, call, timeoutMs);
+  if (!sendToServer(frame)) return std::nullopt;
+  const uint64_t mark = sentToServer_;
+  std::optional<Frame> reply = awaitReply(FrameKind::Answer, call, timeoutMs);
+  if (reply) handledThrough(mark);
+  return reply;
 }
 
 void SessionClient::notify(RequestOperation operation, int64_t a, int64_t b) {
   if (!channel_) return;
-  channel_->send(Frame(FrameKind::Request)
-                     .set(Field::Call, 0)
-                     .set(Field::Operation, static_cast<int64_t>(operation))
-                     .set(Field::A, a)
-                     .set(Field::B, b));
+  sendToServer(Frame(FrameKind::Request)
+                   .set(Field::Call, 0)
+                   .set(Field::Operation, static_cast<int64_t>(operation))
+                   .set(Field::A, a)
+                   .set(Field::B, b));
 }
 
 uint32_t SessionClient::shareBlock(int descriptor, uint32_t size) {
   if (!channel_) return 0;
   uint32_t call = nextCall();
-  if (!channel_->send(Frame(FrameKind::ShareBlock)
-                          .set(Field::Call, call)
-                          .set(Field::Size, size)
-                          .setDescriptor(descriptor)))
+  if (!sendToServer(Frame(FrameKind::ShareBlock)
+                        .set(Field::Call, call)
+                        .set(Field::Size, size)
+                        .setDescriptor(descriptor)))
     return 0;
+  const uint64_t mark = sentToServer_;
   std::optional<Frame> reply = awaitReply(FrameKind::Answer, call, -1);
+  if (reply) handledThrough(mark);
   return reply ? static_cast<uint32_t>(reply->number(Field::Result)) : 0;
 }
 
@@ -300,25 +407,50 @@ Frame SessionClient::call(uint32_t target, WindowOperation operation, const std:
   const Field fields[] = {Field::A, Field::B, Field::C, Field::D, Field::E, Field::F};
   for (size_t i = 0; i < 6; ++i) frame.set(fields[i], arguments[i]);
   frame.setText(Field::Text, text);
-  if (!channel_->send(frame)) return gone;
+  uint32_t owner = ownerOf_ ? ownerOf_(target) : 0;
+  if (owner && direct_.find(owner) && syncWithServer()) {
+    // The wait for the server may have seen the channel end.
+    if (std::shared_ptr<DirectChannels::Channel> direct = direct_.find(owner)) {
+      if (direct->frames.send(frame)) {
+        direct->openCalls.insert(call);
+        std::optional<Frame> reply = awaitReply(FrameKind::Return, call, -1);
+        return reply ? *reply : gone;
+      }
+      closeDirect(owner);  // the call did not leave: the server takes it
+    }
+  }
+  if (owner && !direct_.find(owner) && direct_.firstAsk(owner))
+    sendToServer(Frame(FrameKind::OpenChannel).set(Field::Peer, owner));
+  if (!sendToServer(frame)) return gone;
+  const uint64_t mark = sentToServer_;
   std::optional<Frame> reply = awaitReply(FrameKind::Return, call, -1);
+  if (reply) handledThrough(mark);
   return reply ? *reply : gone;
 }
 
 void SessionClient::answer(const Frame& call, CallStatus status, int64_t result, int64_t a,
                            std::string text) {
   if (!channel_) return;
-  channel_->send(Frame(FrameKind::Return)
-                     .set(Field::Call, call.number(Field::Call))
-                     .set(Field::Caller, call.number(Field::Caller))
-                     .set(Field::Status, static_cast<int64_t>(status))
-                     .set(Field::Result, result)
-                     .set(Field::A, a)
-                     .setText(Field::Text, std::move(text)));
+  Frame reply(FrameKind::Return);
+  reply.set(Field::Call, call.number(Field::Call))
+      .set(Field::Caller, call.number(Field::Caller))
+      .set(Field::Status, static_cast<int64_t>(status))
+      .set(Field::Result, result)
+      .set(Field::A, a)
+      .setText(Field::Text, std::move(text));
+  // A call answers the way it came.
+  auto direct = std::make_pair(call.u32(Field::Caller), call.u32(Field::Call));
+  if (!answeringDirect_.erase(direct)) {
+    sendToServer(reply);
+    return;
+  }
+  if (!syncWithServer()) return;
+  std::shared_ptr<DirectChannels::Channel> channel = direct_.find(direct.first);
+  if (channel && !channel->frames.send(reply)) closeDirect(direct.first);
 }
 
 bool SessionClient::send(const Frame& frame) {
-  return channel_ && channel_->send(frame);
+  return sendToServer(frame);
 }
 
 }  // namespace platform::session

@@ -3,18 +3,29 @@
 // programs' windows and hands what other programs send to the program's core through
 // SessionEvents. A wait for an answer serves what comes in meanwhile, so that two programs that
 // send to each other (the DDE initiate and its acknowledgement) never wait on one another.
-// Knows nothing of windows beyond their handles.
+// Knows nothing of windows beyond their handles and which program owns a top-level one.
+//
+// Calls and returns between two programs go over a direct channel once the server has handed
+// them one (DirectChannels; asked for on the first call through the server), so a call wakes
+// two processes, not four. The server still sees everything else, and the order it gives is
+// kept: a frame goes on a channel only once the server has handled every frame this program
+// sent it before (a Sync request when something went since the last answer), and what the
+// server sent is read before what a channel brought. So a post, a focus change or a window's
+// new state that came before a call or its return is known to the other program before it.
 #pragma once
 
 #include <sys/types.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/session/DirectChannels.h"
 #include "platform/session/FrameChannel.h"
 #include "platform/session/SessionPaths.h"
 
@@ -52,10 +63,18 @@ class SessionClient {
                                              std::string* why);
   ~SessionClient();
 
+  // The server connection.
   int descriptor() const { return channel_ ? channel_->descriptor() : -1; }
-  // Frames already read from the socket that wait to be handed out (those that came with the
+  // What a wait watches for the session: readable when the server or a direct channel has
+  // something.
+  int waitDescriptor() const { return channel_ ? direct_.waitDescriptor() : -1; }
+  // Frames already read from the sockets that wait to be handed out (those that came with the
   // welcome): a wait on the descriptor would not see them.
-  bool hasBufferedInput() const { return channel_ && channel_->hasBufferedInput(); }
+  bool hasBufferedInput() const {
+    return channel_ && (channel_->hasBufferedInput() || direct_.holdsWholeFrame());
+  }
+  // Which program owns a top-level window (0 when not known): calls to it may go direct.
+  void setWindowOwners(std::function<uint32_t(uint32_t window)> ownerOf) { ownerOf_ = std::move(ownerOf); }
   uint32_t peer() const { return peer_; }
   uint32_t instance() const { return handleFirst_; }
   uint32_t previousInstance() const { return previousInstance_; }
@@ -103,6 +122,14 @@ class SessionClient {
   bool dispatch(Frame& frame);
   std::optional<Frame> awaitReply(FrameKind kind, uint32_t call, int timeoutMs);
   bool reconnect();
+  bool serviceServer();
+  void serviceDirect(const std::shared_ptr<DirectChannels::Channel>& channel);
+  void closeDirect(uint32_t peer);
+  // Every frame to the server goes through here, so that a direct one can wait for them.
+  bool sendToServer(const Frame& frame);
+  // An answer from the server came for a frame sent as the mark-th: it has handled those before.
+  void handledThrough(uint64_t mark) { handledThrough_ = std::max(handledThrough_, mark); }
+  bool syncWithServer();
   uint32_t nextCall() { return ++lastCall_ ? lastCall_ : ++lastCall_; }
 
   JoinOptions options_;
@@ -118,6 +145,13 @@ class SessionClient {
   std::map<std::pair<FrameKind, uint32_t>, Frame> replies_;
   std::vector<int> hookDescriptors_;
   std::function<void()> onHookReadable_;
+  DirectChannels direct_;
+  std::function<uint32_t(uint32_t)> ownerOf_;
+  // Calls that came over a channel and are being answered: (caller, call).
+  std::set<std::pair<uint32_t, uint32_t>> answeringDirect_;
+  uint64_t sentToServer_ = 0;    // frames sent to the server on this connection
+  uint64_t handledThrough_ = 0;  // how many of them the server is known to have handled
+  uint64_t connections_ = 0;     // how often the connection was made again
 };
 
 }  // namespace platform::session

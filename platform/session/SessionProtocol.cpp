@@ -85,6 +85,8 @@ std::vector<FrameSpec> buildSpecs() {
        {{Active, U32}, {Focus, U32}, {Peer, U32}, {Call, U32}}},
       {FrameKind::BlockFreed, "block-freed", Direction::ToProgram, {{Handle, U32}}},
       {FrameKind::Clock, "clock", Direction::Both, {{A, U32}}},
+      {FrameKind::OpenChannel, "open-channel", Direction::ToServer, {{Peer, U32}}},
+      {FrameKind::ChannelEnd, "channel-end", Direction::ToProgram, {{Peer, U32}}, true},
   };
 }
 

@@ -81,6 +81,8 @@ enum class FrameKind : uint16_t {
   BlockFreed,    // a shared block is gone: forget its mapping
   Clock,         // (A) the session's clock has reached this time: to the server, then to every
                  // other program
+  OpenChannel,   // a program asks for a direct channel to another (Peer)
+  ChannelEnd,    // one end of a direct channel to Peer, its socket attached (to both programs)
   End
 };
 
@@ -180,6 +182,7 @@ enum class RequestOperation : uint16_t {
   ClipboardGet,      // B: the format. Result: the shared block, 0 if none
   ClipboardFormats,  // Result: how many; Text: the formats in the order they were set
   ClipboardOwner,    // Result: the owner window, 0 if none
+  Sync,              // Result 1 once the server has handled what the program sent before
   Last
 };
 

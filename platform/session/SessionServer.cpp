@@ -223,6 +223,9 @@ void SessionServer::handle(Peer& peer, Frame& frame) {
     case FrameKind::Clock:
       broadcast(frame, peer.id);
       return;
+    case FrameKind::OpenChannel:
+      openChannel(peer, frame);
+      return;
     default:
       drop(peer, std::string(frameName(frame.kind())) + " frame to the server");
       return;
@@ -354,6 +357,10 @@ void SessionServer::request(Peer& peer, const Frame& frame) {
       return;
     case RequestOperation::FirstRead:
       firstRead(peer);
+      return;
+    case RequestOperation::Sync:
+      // Frames are handled in order: what the program sent before this has been.
+      answer(peer, call, 1);
       return;
     case RequestOperation::AwaitProgram: {
       pid_t process = static_cast<pid_t>(frame.number(Field::A));
@@ -547,6 +554,25 @@ void SessionServer::focus(Peer& peer, const Frame& frame) {
   broadcastState();
 }
 
+// Two programs the server admitted get one channel between them, however often either asks; a
+// program that has gone gets none.
+void SessionServer::openChannel(Peer& peer, const Frame& frame) {
+  uint32_t otherId = frame.u32(Field::Peer);
+  Peer* other = otherId == peer.id ? nullptr : findPeer(otherId);
+  if (!other || !other->greeted) return;
+  auto pair = std::minmax(peer.id, otherId);
+  if (!channels_.insert(pair).second) return;
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+    channels_.erase(pair);
+    return;
+  }
+  sendTo(peer, Frame(FrameKind::ChannelEnd).set(Field::Peer, otherId).setDescriptor(ends[0]));
+  sendTo(*other, Frame(FrameKind::ChannelEnd).set(Field::Peer, peer.id).setDescriptor(ends[1]));
+  close(ends[0]);
+  close(ends[1]);
+}
+
 void SessionServer::firstRead(Peer& peer) {
   if (peer.hasRead) return;
   peer.hasRead = true;
@@ -656,6 +682,7 @@ void SessionServer::removeDropped() {
                             .set(Field::Status, static_cast<int64_t>(CallStatus::Gone)));
     for (HandleBlock& block : blocks_)
       if (block.peer == id) block.peer = 0;  // the handles stay used: never given twice
+    std::erase_if(channels_, [id](const auto& pair) { return pair.first == id || pair.second == id; });
     clipboard_.peerGone(id);
     if (activePeer_ == id) {
       active_ = 0;

@@ -1,7 +1,9 @@
 // The session server: the shared desktop that the programs of one user meet in. It hands out
 // window handles in blocks unique across the session, keeps every program's top-level windows,
 // the session's active and focus windows, the global and user atom tables and the shared memory
-// blocks, and routes posted and sent messages between programs. It acts on nothing a peer sends
+// blocks, and routes posted and sent messages between programs. Two programs that call each
+// other get a direct channel from it (the two ends of a socket pair) for their calls and returns;
+// everything else still goes through here. It acts on nothing a peer sends
 // before the frame is checked: a malformed frame, a handle the peer does not own or an answer to
 // a call it never got drops that peer, and the others go on. It ends a short while after its
 // last program has gone.
@@ -104,6 +106,7 @@ class SessionServer {
   void call(Peer& peer, Frame& frame);
   void callReturn(Peer& peer, const Frame& frame);
   void focus(Peer& peer, const Frame& frame);
+  void openChannel(Peer& peer, const Frame& frame);
   void firstRead(Peer& peer);
   void clipboardRequest(Peer& peer, const Frame& frame);
   SessionClipboard::Host clipboardHost();
@@ -136,6 +139,8 @@ class SessionServer {
   uint32_t active_ = 0;
   uint32_t focus_ = 0;
   uint32_t activePeer_ = 0;
+  // The pairs of programs (lower peer first) that were handed a direct channel.
+  std::set<std::pair<uint32_t, uint32_t>> channels_;
   AtomTable globalAtoms_;
   AtomTable userAtoms_;
   std::map<uint32_t, SharedBlock> shared_;

@@ -189,6 +189,11 @@ bool Link::join(const std::string& name, const std::string& programName, std::st
   if (!joined) return false;
   client = std::move(joined);
   program = programName;
+  // Calls to a top-level window the session announced may go straight to its program.
+  client->setWindowOwners([this](uint32_t window) {
+    const ForeignWindow* known = directory.find(window);
+    return known ? known->peer : 0u;
+  });
   offerToScriptDisplay();
   useHandleBlock(client->handleFirst(), client->handleCount(), moreHandles);
   installAtomServices(&globalAtoms, &userAtoms);
@@ -614,7 +619,7 @@ void noteFirstRead() {
 }
 
 int descriptor() {
-  return client() ? client()->descriptor() : -1;
+  return client() ? client()->waitDescriptor() : -1;
 }
 
 bool serviceIncoming() {

@@ -26,7 +26,7 @@ bool pumpUntil(SessionClient* client, const std::function<bool()>& done, int tim
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
-    pollfd wait{client->descriptor(), POLLIN, 0};
+    pollfd wait{client->waitDescriptor(), POLLIN, 0};
     poll(&wait, 1, 20);
     if (!client->serviceIncoming()) return done();
   }
@@ -56,7 +56,8 @@ int rawConnection(const std::string& path) {
   return socket;
 }
 
-// True when the server closes the connection within a few seconds.
+// True when the other end (the server, or a program at the end of a channel) closes the
+// connection within a few seconds.
 bool closedByServer(int socket) {
   for (int tries = 0; tries < 250; ++tries) {
     pollfd wait{socket, POLLIN, 0};
@@ -67,6 +68,34 @@ bool closedByServer(int socket) {
     }
   }
   return false;
+}
+
+std::vector<uint8_t> encoded(const Frame& frame) {
+  std::vector<uint8_t> bytes;
+  encodeFrame(frame, &bytes);
+  return bytes;
+}
+
+// A program of the test's own joins by hand and asks the server for a channel to peer: its end
+// of the channel, -1 if none came. Its connection stays in *connection.
+int rawChannelTo(const std::string& path, uint32_t peer, std::unique_ptr<FrameChannel>* connection) {
+  int raw = rawConnection(path);
+  if (raw < 0) return -1;
+  auto server = std::make_unique<FrameChannel>(raw);
+  server->send(Frame(FrameKind::Hello).set(Field::ProcessId, getpid()).setText(Field::Program, "raw"));
+  for (int tries = 0; tries < 250; ++tries) {
+    server->waitReadable(20);
+    if (!server->receive()) return -1;
+    Frame frame;
+    while (server->next(Direction::ToProgram, &frame) == DecodeResult::Complete) {
+      if (frame.kind() == FrameKind::Welcome)
+        server->send(Frame(FrameKind::OpenChannel).set(Field::Peer, peer));
+      if (frame.kind() != FrameKind::ChannelEnd) continue;
+      *connection = std::move(server);
+      return frame.descriptor();
+    }
+  }
+  return -1;
 }
 
 std::vector<uint8_t> helloBytes() {
@@ -170,6 +199,102 @@ TEST_F(SessionServerTest, ACallToAProgramThatGoesComesBackAsGone) {
   ASSERT_TRUE(pumpUntil(b, [&] { return !caller.gone.empty(); }));
   EXPECT_EQ(b->call(window, WindowOperation::SendMessage, {}).number(Field::Status),
             static_cast<int64_t>(CallStatus::Gone));
+}
+
+// After the first call between two programs their calls and returns go over a channel of their
+// own; what either sent the server before still reaches the other first.
+TEST_F(SessionServerTest, CallsGoOverTheProgramsChannelAfterWhatTheyToldTheServer) {
+  RecordingEvents owner, caller;
+  SessionClient* a = join(&owner);
+  SessionClient* b = join(&caller);
+  ASSERT_TRUE(a && b);
+  uint32_t window = a->handleFirst() + 1;
+  uint32_t callersWindow = b->handleFirst() + 1;
+  a->send(windowState(window, "Sumora", "Maevo's Sumora"));
+  ASSERT_TRUE(pumpUntil(b, [&] { return !caller.states.empty(); }));
+  b->setWindowOwners([&](uint32_t w) { return w == window ? a->peer() : 0u; });
+  // The owner posts to the caller before it answers, and notes the posts it had when called.
+  std::atomic<bool> postFirst{true};
+  std::atomic<size_t> postsWhenCalled{0};
+  owner.onCall = [&](const Frame& call) {
+    postsWhenCalled = owner.posts.size();
+    if (postFirst)
+      a->send(Frame(FrameKind::Post).set(Field::Target, callersWindow).set(Field::Message, 0x0400));
+    a->answer(call, CallStatus::Answered, call.number(Field::A) * 2);
+  };
+  std::atomic<bool> stop{false};
+  std::thread serving([&] {
+    pumpUntil(
+        a, [&] { return stop.load(); }, 30000);
+  });
+  for (size_t round = 1; round <= 3; ++round) {
+    b->send(Frame(FrameKind::Post).set(Field::Target, window).set(Field::Message, 0x0400));
+    Frame reply = b->call(window, WindowOperation::SendMessage, {static_cast<int64_t>(round), 0, 0, 0, 0, 0});
+    EXPECT_EQ(reply.number(Field::Result), static_cast<int64_t>(2 * round));
+    EXPECT_EQ(postsWhenCalled.load(), round) << "the caller's post reached the owner before its call";
+    EXPECT_EQ(caller.posts.size(), round) << "the owner's post reached the caller before its answer";
+  }
+  // With the server stopped a call still goes and comes back: it does not pass the server.
+  postFirst = false;
+  ASSERT_EQ(kill(serverProcess, SIGSTOP), 0);
+  Frame reply = b->call(window, WindowOperation::SendMessage, {21, 0, 0, 0, 0, 0});
+  kill(serverProcess, SIGCONT);
+  stop = true;
+  serving.join();
+  EXPECT_EQ(reply.number(Field::Status), static_cast<int64_t>(CallStatus::Answered));
+  EXPECT_EQ(reply.number(Field::Result), 42);
+}
+
+// The other end of a channel is a program the server admitted, and still every frame from it is
+// checked: one that no channel carries ends the channel, and the program goes on.
+TEST_F(SessionServerTest, AChannelThatCarriesWhatItMustNotIsClosedAndTheProgramGoesOn) {
+  RecordingEvents owner;
+  SessionClient* a = join(&owner);
+  ASSERT_TRUE(a);
+  uint32_t window = a->handleFirst() + 1;
+  owner.onCall = [&](const Frame& call) { a->answer(call, CallStatus::Answered, call.number(Field::A) + 1); };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"bytes that are no frame", {0xFF, 0xFF, 0xFF, 0x7F, 1, 0, 0, 0}},
+      {"a frame only the server sends", encoded(Frame(FrameKind::SessionState).set(Field::Active, window))},
+      {"a return of a call never made", encoded(Frame(FrameKind::Return).set(Field::Call, 9))},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<FrameChannel> connection;
+    int end = rawChannelTo(socketPath(), a->peer(), &connection);
+    ASSERT_GE(end, 0) << c.what;
+    FrameChannel channel(end);
+    std::atomic<bool> stop{false};
+    std::thread serving([&] { pumpUntil(a, [&] { return stop.load(); }); });
+    // A sound call first: the channel reaches the program and brings its return.
+    channel.send(Frame(FrameKind::Call)
+                     .set(Field::Call, 1)
+                     .set(Field::Target, window)
+                     .set(Field::Operation, static_cast<int64_t>(WindowOperation::SendMessage))
+                     .set(Field::A, 41));
+    Frame reply;
+    bool answered = false;
+    for (int tries = 0; tries < 250 && !answered; ++tries) {
+      channel.waitReadable(20);
+      channel.receive();
+      answered = channel.next(Direction::ToProgram, &reply) == DecodeResult::Complete;
+    }
+    EXPECT_TRUE(answered) << c.what;
+    EXPECT_EQ(reply.kind(), FrameKind::Return) << c.what;
+    EXPECT_EQ(reply.number(Field::Result), 42) << c.what;
+    ASSERT_EQ(send(channel.descriptor(), c.bytes.data(), c.bytes.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(c.bytes.size()));
+    EXPECT_TRUE(closedByServer(channel.descriptor())) << c.what;
+    stop = true;
+    serving.join();
+    EXPECT_GE(a->request(RequestOperation::AddAtom, static_cast<int64_t>(AtomTableId::Global), 0, "x")
+                  ->number(Field::Result),
+              0xC000)
+        << c.what;
+  }
 }
 
 TEST_F(SessionServerTest, SharedBlocksAreOneMemoryForEveryProgramAndAreFreedOnce) {

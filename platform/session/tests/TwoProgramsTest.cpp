@@ -137,6 +137,10 @@ TEST_F(TwoPrograms, FindsTheOtherProgramsWindowAndSendsToIt) {
 }
 
 TEST_F(TwoPrograms, AReceiverThatEndsInTheMiddleOfASendYieldsZero) {
+  // Two sends first: the second goes over the channel the first one opened, so the receiver
+  // ends in the middle of a send that the server never saw.
+  EXPECT_EQ(SendMessage(peer_, WM_USER + 1, 2, 3), 5);
+  EXPECT_EQ(SendMessage(peer_, WM_USER + 1, 4, 3), 7);
   EXPECT_EQ(SendMessage(peer_, WM_USER + 4, 0, 0), 0);
   EXPECT_TRUE(serveUntil([&] { return !IsWindow(peer_); })) << "the peer's window outlived it";
   EXPECT_EQ(SendMessage(peer_, WM_USER + 1, 2, 3), 0);
