@@ -71,7 +71,7 @@ void Tape::addLine(std::unique_ptr<TapeLine> line) {
 
   bool dropped = false;
   if (lines_.count() >= tape::maxLines) {
-    delete lines_.remove(LineList::First);
+    dropOldestLine();
     dropped = true;
   }
 
@@ -79,7 +79,7 @@ void Tape::addLine(std::unique_ptr<TapeLine> line) {
   lines_.append(added);
   file_.setModified(true);
 
-  if (handle_) {
+  if (handle_ && !listHeld_) {
     if (dropped) {
       setRedraw(handle_, false);
       SendMessage(handle_, LB_DELETESTRING, 0, 0);
@@ -90,6 +90,44 @@ void Tape::addLine(std::unique_ptr<TapeLine> line) {
   }
 
   if (added->symbol == 'T') tape::blankLinePending = 1;
+}
+
+void Tape::dropOldestLine() {
+  std::unique_ptr<TapeLine> oldest(lines_.remove(LineList::First));
+  if (listHeld_ && listedWhileHeld_ > 0) {
+    --listedWhileHeld_;
+    droppedWhileHeld_.push_back(std::move(oldest));
+  }
+}
+
+void Tape::holdList() {
+  if (listHeld_) return;
+  listHeld_ = true;
+  heldList_ = handle_;
+  listedWhileHeld_ = handle_ ? lines_.count() : 0;
+}
+
+void Tape::releaseList() {
+  if (!listHeld_) return;
+  listHeld_ = false;
+  // A list box made meanwhile was filled with every line when it was created.
+  if (handle_ && handle_ == heldList_) {
+    if (!droppedWhileHeld_.empty()) {
+      setRedraw(handle_, false);
+      for (size_t i = 0; i < droppedWhileHeld_.size(); ++i) SendMessage(handle_, LB_DELETESTRING, 0, 0);
+      setRedraw(handle_, true);
+    }
+    const LineNode* node = lines_.firstNode();
+    for (int16_t i = 0; i < listedWhileHeld_ && node; ++i) node = node->next;
+    if (node) {
+      for (; node; node = node->next)
+        SendMessage(handle_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(node->item));
+      scrollToEnd();
+    }
+  }
+  droppedWhileHeld_.clear();
+  heldList_ = 0;
+  listedWhileHeld_ = 0;
 }
 
 void Tape::scrollToEnd() {
@@ -109,6 +147,7 @@ void Tape::fill() {
 }
 
 void Tape::clear() {
+  releaseList();
   if (handle_) {
     SendMessage(handle_, LB_RESETCONTENT, 0, 0);
     updateSelectionItems(false, true);
@@ -119,6 +158,7 @@ void Tape::clear() {
 }
 
 void Tape::deleteSelected() {
+  releaseList();
   if (!handle_) return;
   const std::vector<int> indexes = selectedIndexes(handle_);
   LineList selected;

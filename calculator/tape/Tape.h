@@ -36,6 +36,13 @@ class Tape : public Component {
   // The tape takes the line over; it may insert a blank line after a total and drops the oldest
   // line beyond the limit.
   void addLine(std::unique_ptr<TapeLine> line);
+  // Between the two, lines are added to the tape but not yet to the list box; releaseList then
+  // brings the list box to what adding them one by one would have left (the same items, top
+  // and selection), with one message for each line that still shows and each old one that
+  // went. A paste of a million numbers so pays for 150. No message may be dispatched in
+  // between: the list box still shows the tape as it was.
+  void holdList();
+  void releaseList();
   void fill();
   void clear();
   void deleteSelected();
@@ -92,6 +99,7 @@ class Tape : public Component {
  private:
   void drawItem(const DRAWITEMSTRUCT& item);
   void scrollToEnd();
+  void dropOldestLine();
   void destroyAllLines();
   void rememberLastTape() const;
 
@@ -99,4 +107,11 @@ class Tape : public Component {
   int16_t exitStyle_ = AskAboutSaving;
   FileObject file_;
   int16_t visibleLines_ = 5;
+
+  // While the list box is held: the list box, how many lines at the front of lines_ it holds,
+  // and the lines dropped meanwhile, which stay alive while they are still its items.
+  bool listHeld_ = false;
+  HWND heldList_ = 0;
+  int16_t listedWhileHeld_ = 0;
+  std::vector<std::unique_ptr<TapeLine>> droppedWhileHeld_;
 };

@@ -156,6 +156,31 @@ TEST_F(TapeClipboardTest, PasteWritesTheNumbersOnTheTape) {
   EXPECT_TRUE(display->messageBoxes().empty());
 }
 
+TEST_F(TapeClipboardTest, ALongPasteLeavesItsNewest150LinesWithTheNewestAtTheBottom) {
+  add(7, '+');
+  selectOnly(0);
+  std::string text;
+  for (int i = 1; i <= 1000; ++i) text += std::to_string(i) + (i == 500 ? "T" : "+");
+  putText(text.c_str());
+  menuCommand(menu_id::PASTE);
+  const std::vector<std::string> lines = tapeTexts();
+  ASSERT_EQ(lines.size(), 150u);
+  EXPECT_EQ(lines.front(), "851.00 +");
+  EXPECT_EQ(lines.back(), "1,000.00 +");
+  const HWND list = window->tape().handle();
+  ASSERT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 150);
+  const LineNode* node = window->tape().lines().firstNode();
+  for (WPARAM i = 0; i < 150 && node; ++i, node = node->next) {
+    TapeLine* item = nullptr;
+    SendMessage(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(&item));
+    EXPECT_EQ(item, node->item) << "item " << i;
+  }
+  const LRESULT visible = window->tape().visibleLines();
+  EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 150 - visible);
+  EXPECT_EQ(SendMessage(list, LB_GETSELCOUNT, 0, 0), 0) << "the selected line went with the oldest";
+  EXPECT_TRUE(window->tape().file().modified());
+}
+
 TEST_F(TapeClipboardTest, ACopiedLinePastesBackWithItsOperator) {
   add(12, '+');
   add(3, '-');

@@ -53,6 +53,64 @@ TEST_F(TapeListTest, TheHundredAndFiftyFirstLineDropsTheOldestAndStaysInView) {
   EXPECT_TRUE(tape->file().modified());
 }
 
+TEST_F(TapeListTest, LinesAddedWhileTheListIsHeldLeaveItAsAddingThemOneByOneWould) {
+  struct Case {
+    const char* name;
+    int before;    // lines on the tape when the adding starts
+    int selected;  // the list box item selected (with the caret) before
+    int added;     // every seventh a total, so blank lines come between
+  };
+  const Case cases[] = {
+      {"the tape does not fill", 10, 2, 20},
+      {"a full tape drops a few old lines; the selected one stays", 150, 140, 5},
+      {"a full tape drops the selected line", 150, 3, 5},
+      {"every old line goes, and new ones too", 100, 99, 400},
+      {"an empty tape", 0, -1, 3},
+  };
+  struct Seen {
+    std::vector<DrawnLine> items;
+    LRESULT top, caret;
+    std::vector<LRESULT> selected;
+    bool selectionItems;
+  };
+  for (const Case& c : cases) {
+    auto run = [&](bool held) {
+      tape->destroy();
+      tape = std::make_unique<Tape>();
+      hostedTape = tape.get();
+      tape::resetState();
+      showTape(5);
+      for (int i = 1; i <= c.before; ++i) add(i, '+');
+      if (c.selected >= 0) {
+        SendMessage(list(), LB_SETSEL, TRUE, c.selected);
+        tape->updateSelectionItems(true, false);
+      }
+      if (held) tape->holdList();
+      for (int i = 1; i <= c.added; ++i) add(1000 + i, i % 7 ? '+' : '=', i % 7 ? 0 : 'T');
+      if (held) {
+        EXPECT_EQ(listCount(), c.before) << c.name << ": the held list box is not touched";
+        tape->releaseList();
+      }
+      EXPECT_EQ(shown(), kept()) << c.name;
+      Seen seen{shown(),
+                SendMessage(list(), LB_GETTOPINDEX, 0, 0),
+                SendMessage(list(), LB_GETCARETINDEX, 0, 0),
+                {},
+                selectionItemsEnabled()};
+      for (LRESULT i = 0; i < listCount(); ++i)
+        if (SendMessage(list(), LB_GETSEL, static_cast<WPARAM>(i), 0) > 0) seen.selected.push_back(i);
+      return seen;
+    };
+    const Seen oneByOne = run(false);
+    const Seen held = run(true);
+    EXPECT_EQ(held.items, oneByOne.items) << c.name;
+    EXPECT_EQ(held.top, oneByOne.top) << c.name;
+    EXPECT_EQ(held.caret, oneByOne.caret) << c.name;
+    EXPECT_EQ(held.selected, oneByOne.selected) << c.name;
+    EXPECT_EQ(held.selectionItems, oneByOne.selectionItems) << c.name;
+  }
+}
+
 TEST_F(TapeListTest, AFreshlyCreatedListShowsEveryVisibleLineUpToTheNewest) {
   for (int i = 1; i <= 10; ++i) add(i, '+');
   showTape(8);
