@@ -333,7 +333,6 @@ void X11Display::windowCreated(const TopLevelWindow& window) {
   createInputContext(shown);
 
   shown.target = cairo_xlib_surface_create(x_, shown.xid, DefaultVisual(x_, screen_), g.width, g.height);
-  keepImageSize(shown);
   if (window.visible) showOrHide(shown, true);
   XFlush(x_);
 }
@@ -364,7 +363,7 @@ void X11Display::windowChanged(const TopLevelWindow& window) {
     setDecorationHints(*shown);
   }
   moveResize(*shown, clientGeometryOf(window));
-  keepImageSize(*shown);
+  followSurfaceSize(*shown);
   if (window.visible != before.visible || (before.minimized && windowManager_)) {
     showOrHide(*shown, window.visible);
   }
@@ -389,8 +388,6 @@ void X11Display::releaseWindow(Shown& shown) {
   // is left to the end of the process, as is the connection itself.
   if (shown.target && !lost_) cairo_surface_destroy(shown.target);
   shown.target = nullptr;
-  if (shown.kept) cairo_surface_destroy(shown.kept);
-  shown.kept = nullptr;
   byXid_.erase(shown.xid);
   if (!lost_) XDestroyWindow(x_, shown.xid);
 }
@@ -573,62 +570,41 @@ void X11Display::showOrHide(Shown& shown, bool visible) {
   }
 }
 
-// The kept image follows the surface's size; what it held stays at the top left until the
-// core presents the new size.
-void X11Display::keepImageSize(Shown& shown) {
+// The X surface follows the window's size; what the window showed stays at the top left
+// (NorthWest bit gravity) until the core presents the new size.
+void X11Display::followSurfaceSize(Shown& shown) {
+  if (!shown.target) return;
   int width = std::max(1, widthOf(shown.info.surface));
   int height = std::max(1, heightOf(shown.info.surface));
-  if (shown.kept && cairo_image_surface_get_width(shown.kept) == width &&
-      cairo_image_surface_get_height(shown.kept) == height) {
-    return;
-  }
-  cairo_surface_t* kept = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-  cairo_t* cr = cairo_create(kept);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
-  if (shown.kept) {
-    cairo_set_source_surface(cr, shown.kept, 0, 0);
-    cairo_paint(cr);
-    cairo_surface_destroy(shown.kept);
-  }
-  cairo_destroy(cr);
-  shown.kept = kept;
-  if (shown.target) cairo_xlib_surface_set_size(shown.target, width, height);
+  if (cairo_xlib_surface_get_width(shown.target) != width ||
+      cairo_xlib_surface_get_height(shown.target) != height)
+    cairo_xlib_surface_set_size(shown.target, width, height);
 }
 
-void X11Display::copyToWindow(Shown& shown, const RECT& area) {
-  if (!shown.target || !shown.kept || area.right <= area.left || area.bottom <= area.top) return;
-  cairo_t* cr = cairo_create(shown.target);
-  cairo_rectangle(cr, area.left, area.top, widthOf(area), heightOf(area));
-  cairo_clip(cr);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_surface(cr, shown.kept, 0, 0);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(shown.target);
-}
-
+// The display keeps no copy of the picture: an exposure asks the core, whose image it is, to
+// present the part again.
 void X11Display::present(HWND window, cairo_surface_t* image, const RECT& dirty) {
   Shown* shown = find(window);
-  if (!shown || !image || lost_) return;
-  keepImageSize(*shown);
+  if (!shown || !image || lost_ || !shown->target) return;
+  // An unmapped window shows nothing; when it is mapped, its exposure brings the picture.
+  if (!shown->mapped) return;
+  followSurfaceSize(*shown);
   RECT area = dirty;
   area.left = std::max(area.left, 0);
   area.top = std::max(area.top, 0);
-  area.right = std::min(area.right, cairo_image_surface_get_width(shown->kept));
-  area.bottom = std::min(area.bottom, cairo_image_surface_get_height(shown->kept));
+  area.right = std::min(
+      {area.right, cairo_image_surface_get_width(image), cairo_xlib_surface_get_width(shown->target)});
+  area.bottom = std::min(
+      {area.bottom, cairo_image_surface_get_height(image), cairo_xlib_surface_get_height(shown->target)});
   if (area.right <= area.left || area.bottom <= area.top) return;
-  cairo_t* cr = cairo_create(shown->kept);
+  cairo_t* cr = cairo_create(shown->target);
   cairo_rectangle(cr, area.left, area.top, widthOf(area), heightOf(area));
   cairo_clip(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_surface(cr, image, 0, 0);
   cairo_paint(cr);
   cairo_destroy(cr);
-  cairo_surface_flush(shown->kept);
-  shown->presented = true;
-  // An unmapped window shows nothing: its exposure, when it is mapped, copies what is kept.
-  if (shown->mapped) copyToWindow(*shown, area);
+  cairo_surface_flush(shown->target);
 }
 
 void X11Display::flush() {

@@ -115,7 +115,6 @@ struct Shown {
   ::Window xid = 0;
   XIC inputContext = nullptr;
   cairo_surface_t* target = nullptr;  // the X window as cairo sees it
-  cairo_surface_t* kept = nullptr;    // what the window shows, for exposures
   ClientGeometry actual;              // as the server last reported it
   struct Request {
     ClientGeometry geometry;
@@ -132,7 +131,6 @@ struct Shown {
   DWORD windowManagerBusyUntil = 0;
   bool mapped = false;
   bool mapPending = false;   // shown by the core, mapped at the next flush
-  bool presented = false;    // the core has shown something yet
   bool fillsScreen = false;  // the window manager has it maximized or full screen
   bool stateTold = false;    // the window manager has set its WM_STATE since it took it over
 };
@@ -192,8 +190,7 @@ class X11Display final : public Display {
   void noteWindowManagerStep(Shown& shown);
   void sendHeldAnswers();
   void showOrHide(Shown& shown, bool visible);
-  void keepImageSize(Shown& shown);
-  void copyToWindow(Shown& shown, const RECT& area);
+  void followSurfaceSize(Shown& shown);
   void releaseWindow(Shown& shown);
   void holdPointerForMenus();
 

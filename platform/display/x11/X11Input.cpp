@@ -124,12 +124,7 @@ void X11Display::dispatch(XEvent& event, DisplayEvents& events) {
     case Expose: {
       RECT area{event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
                 event.xexpose.y + event.xexpose.height};
-      // Before the core's first picture the kept image is blank: the core is asked instead.
-      if (shown->presented) {
-        copyToWindow(*shown, area);
-      } else {
-        events.exposeEvent(handle, area);
-      }
+      events.exposeEvent(handle, area);
       break;
     }
     case FocusIn:

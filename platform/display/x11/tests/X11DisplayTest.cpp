@@ -58,7 +58,11 @@ class RecordingEvents : public DisplayEvents {
     if (onFrame) onFrame(window, frame);
   }
   void closeEvent(HWND) override { log.push_back("close"); }
-  void exposeEvent(HWND, const RECT&) override { log.push_back("expose"); }
+  void exposeEvent(HWND window, const RECT& area) override {
+    log.push_back(format("expose %d,%d,%d,%d", area.left, area.top, area.right, area.bottom));
+    if (onExpose) onExpose(window, area);
+  }
+  std::function<void(HWND, const RECT&)> onExpose;
 
   // The lines of one kind ("key", "char", "mouse"...), in order.
   std::vector<std::string> only(const std::string& kind) const {
@@ -381,23 +385,32 @@ TEST_F(X11DisplayTest, DialogsAreTransientMenusUnmanagedAndTopmostIsAbove) {
   EXPECT_TRUE(pumpUntil([&] { return findWindow("Error") == 0; }));
 }
 
-TEST_F(X11DisplayTest, PresentCopiesOnlyTheDirtyPartAndExposuresRepaintFromTheKeptImage) {
+TEST_F(X11DisplayTest, PresentCopiesOnlyTheDirtyPartAndExposuresAskTheCoreAgain) {
   FrameMetrics m = display_->frameMetrics();
   ::Window xid = showMain();
   TopLevelWindow w = mainWindow(m);
   int width = w.surface.right - w.surface.left, height = w.surface.bottom - w.surface.top;
 
-  cairo_surface_t* red = filledImage(width, height, 1, 0, 0);
-  display_->present(kMain, red, RECT{0, 0, width, height});
-  cairo_surface_t* green = filledImage(width, height, 0, 1, 0);
-  display_->present(kMain, green, RECT{10, 10, 20, 20});
+  // The core's image of the window: red, then a green square drawn into it and presented alone.
+  cairo_surface_t* picture = filledImage(width, height, 1, 0, 0);
+  display_->present(kMain, picture, RECT{0, 0, width, height});
+  cairo_t* cr = cairo_create(picture);
+  cairo_set_source_rgb(cr, 0, 1, 0);
+  cairo_rectangle(cr, 10, 10, 10, 10);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(picture);
+  display_->present(kMain, picture, RECT{10, 10, 20, 20});
   // The display's connection is not the probe's: the server may answer the probe first.
   EXPECT_TRUE(pumpUntil([&] { return pixelAt(xid, 15, 15) == 0x00FF00u; }));
   EXPECT_EQ(pixelAt(xid, 5, 5), 0xFF0000u) << "outside the dirty part nothing changes";
   EXPECT_EQ(pixelAt(xid, 25, 15), 0xFF0000u);
 
   // A window of another client covers ours and goes away: the server has nothing to show
-  // there (no background), so only our repaint brings the picture back.
+  // there (no background), and the display keeps no copy, so the core is asked for the part
+  // and presents it again from its image.
+  events_.log.clear();
+  events_.onExpose = [&](HWND window, const RECT& area) { display_->present(window, picture, area); };
   XSetWindowAttributes attributes{};
   attributes.background_pixel = 0x0000FF;
   attributes.override_redirect = True;
@@ -409,11 +422,11 @@ TEST_F(X11DisplayTest, PresentCopiesOnlyTheDirtyPartAndExposuresRepaintFromTheKe
   XSync(probe_, False);
   EXPECT_TRUE(pumpUntil([&] { return pixelAt(xid, 30, 30) == 0xFF0000u; }));
   EXPECT_EQ(pixelAt(xid, 15, 15), 0x00FF00u);
-  EXPECT_TRUE(events_.only("expose").empty()) << "the kept image serves, the core is not asked";
+  EXPECT_FALSE(events_.only("expose").empty());
+  events_.onExpose = nullptr;
 
   server_->saveScreenshot(screenshotFolder() + "/present.png");
-  cairo_surface_destroy(red);
-  cairo_surface_destroy(green);
+  cairo_surface_destroy(picture);
 }
 
 TEST_F(X11DisplayTest, KeysArriveAsVirtualKeysAndCodePageCharacters) {
