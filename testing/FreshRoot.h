@@ -19,14 +19,24 @@ class FreshRoot {
   std::string at(const std::string& relative) const { return path_ + "/" + relative; }
 
   void makeFolder(const std::string& relative) const;
-  // Writes bytes to relative, making its folders first.
+  // Writes bytes to relative, making its folders first. A file that cannot be written whole (a
+  // full disk) fails the test, naming it, rather than leave the program a part of its input.
   void writeFile(const std::string& relative, const std::string& bytes) const;
+  // Puts a file of the build (a program, its help) at relative: a hard link where the file
+  // system allows one, taking no room, else a copy checked to its last byte. A failure fails the
+  // test: a program cut short by a full disk would crash where it is started.
+  void copyIn(const std::string& linuxSource, const std::string& relative) const;
   std::string readFile(const std::string& relative) const { return readLinuxFile(at(relative)); }
   bool exists(const std::string& relative) const;
   int entriesOf(const std::string& relative) const;
 
   // The bytes of any file; empty when it cannot be read.
   static std::string readLinuxFile(const std::string& path);
+  // Writes bytes to a Linux path, replacing what was there; false (errno set) when they could
+  // not all be written.
+  static bool writeLinuxFile(const std::string& path, const std::string& bytes);
+  // copyIn for any two Linux paths; false (errno set) when the target is not the whole file.
+  static bool linkOrCopy(const std::string& from, const std::string& to);
 
  private:
   std::string path_;

@@ -1,9 +1,11 @@
 #include "testing/ProgramRun.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -64,6 +67,9 @@ ProgramRun::ProgramRun(std::string program) : program(std::move(program)) {
     std::abort();
   }
   work_ = pattern;
+  // The program's errors are kept in memory: on a full disk a file of them would stay empty just
+  // when they tell why the program failed.
+  errors_ = memfd_create("program-errors", MFD_CLOEXEC);
 }
 
 ProgramRun::~ProgramRun() {
@@ -73,12 +79,13 @@ ProgramRun::~ProgramRun() {
   }
   endScript();
   if (output_ >= 0) close(output_);
+  if (errors_ >= 0) close(errors_);
   std::error_code ignored;
   std::filesystem::remove_all(work_, ignored);
 }
 
 pid_t ProgramRun::spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& settings,
-                        int output, const std::string& errorFile, int input) {
+                        int output, bool keepErrors, int input) {
   std::vector<std::string> command{program};
   command.insert(command.end(), arguments.begin(), arguments.end());
   std::vector<std::string> variables = environmentWith(settings);
@@ -88,6 +95,10 @@ pid_t ProgramRun::spawn(const std::vector<std::string>& arguments, const std::ve
   rlimit limit{};
   getrlimit(RLIMIT_FSIZE, &limit);
   limit.rlim_cur = std::min(fileSizeLimit, limit.rlim_max);
+  if (keepErrors && errors_ >= 0) {
+    if (ftruncate(errors_, 0) != 0) keepErrors = false;
+    lseek(errors_, 0, SEEK_SET);
+  }
   const pid_t parent = getpid();
   const pid_t child = fork();
   if (child != 0) return child;
@@ -98,10 +109,7 @@ pid_t ProgramRun::spawn(const std::vector<std::string>& arguments, const std::ve
   const int nothing = open("/dev/null", O_RDWR);
   dup2(input >= 0 ? input : nothing, 0);
   dup2(output >= 0 ? output : nothing, 1);
-  if (!errorFile.empty()) {
-    const int errors = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (errors >= 0) dup2(errors, 2);
-  }
+  if (keepErrors && errors_ >= 0) dup2(errors_, 2);
   // The limit binds only the program: this process goes on writing what it likes.
   setrlimit(RLIMIT_FSIZE, &limit);
   execve(argv[0], argv.data(), envp.data());
@@ -117,7 +125,10 @@ std::vector<dump::Json> ProgramRun::runScript(const std::string& script,
                                               const std::vector<std::string>& arguments) {
   exitCode_ = -1;
   const std::string scriptFile = work_ + "/script.txt";
-  std::ofstream(scriptFile, std::ios::binary) << script;
+  if (!FreshRoot::writeLinuxFile(scriptFile, script)) {
+    ADD_FAILURE() << "the test cannot write its script " << scriptFile << ": " << std::strerror(errno);
+    return {};
+  }
   // The dumps come through a pipe, so that a file-size limit given to the program binds only the
   // files it writes itself.
   int dumps[2];
@@ -125,7 +136,7 @@ std::vector<dump::Json> ProgramRun::runScript(const std::string& script,
   pid_ = spawn(arguments,
                {"SUMORA_ROOT=" + root_.path(), "SUMORA_DISPLAY=script:" + scriptFile,
                 "SUMORA_SESSION=" + freshSession()},
-               dumps[1], work_ + "/errors.txt");
+               dumps[1], true);
   close(dumps[1]);
   std::string output;
   char chunk[65536];
@@ -152,7 +163,15 @@ std::vector<dump::Json> ProgramRun::runScript(const std::string& script,
 }
 
 std::string ProgramRun::errors() const {
-  return FreshRoot::readLinuxFile(work_ + "/errors.txt");
+  std::string text;
+  char chunk[65536];
+  for (off_t at = 0;;) {
+    const ssize_t got = errors_ >= 0 ? pread(errors_, chunk, sizeof chunk, at) : 0;
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return text;
+    text.append(chunk, static_cast<size_t>(got));
+    at += got;
+  }
 }
 
 bool ProgramRun::start(const std::string& xServer, const std::string& session,
@@ -163,7 +182,7 @@ bool ProgramRun::start(const std::string& xServer, const std::string& session,
                {"SUMORA_ROOT=" + root_.path(), "SUMORA_DISPLAY=x11", "DISPLAY=" + xServer,
                 "SUMORA_DUMP=" + work_ + "/dump.json",
                 "SUMORA_SESSION=" + (session.empty() ? freshSession() : session)},
-               -1, "");
+               -1, false);
   return pid_ > 0;
 }
 
@@ -220,7 +239,7 @@ bool ProgramRun::startScripted(const std::string& session) {
   pid_ = spawn({},
                {"SUMORA_ROOT=" + root_.path(), "SUMORA_DISPLAY=script:-",
                 "SUMORA_SESSION=" + (session.empty() ? freshSession() : session)},
-               output[1], work_ + "/errors.txt", script[0]);
+               output[1], true, script[0]);
   close(script[0]);
   close(output[1]);
   script_ = script[1];
@@ -233,7 +252,7 @@ bool ProgramRun::startBeside(pid_t owner, const std::string& session) {
   pid_ = spawn({},
                {"SUMORA_ROOT=" + root_.path(), "SUMORA_DISPLAY=headless",
                 "SUMORA_DISPLAY_OWNER=" + std::to_string(owner), "SUMORA_SESSION=" + session},
-               -1, work_ + "/errors.txt");
+               -1, true);
   return pid_ > 0;
 }
 

@@ -81,14 +81,17 @@ class ProgramRun {
   std::string errors() const;
 
  private:
+  // keepErrors: the program's standard error goes to errors(), else to the test's own.
   pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& settings, int output,
-              const std::string& errorFile, int input = -1);
+              bool keepErrors, int input = -1);
   void finish(int status);
   bool readOutput(int timeoutMs);
 
   FreshRoot root_;
-  // The runner's own files, outside the root: the script, the program's errors, its dumps.
+  // The runner's own files, outside the root: the script, the dumps of a program on X.
   std::string work_;
+  // What the programs it started wrote to standard error, in memory.
+  int errors_ = -1;
   pid_t pid_ = -1;
   int exitCode_ = -1;
   // A program startScripted: its script's pipe, its output's, and what came of it.

@@ -117,7 +117,7 @@ TEST_F(InstallationTest, FromEqualToToCopiesNothingAndLooksForTheListedNames) {
     std::filesystem::remove_all(root + "/drive_c/SUMORA");
     writeDiskette({});
     std::filesystem::create_directories(root + "/drive_c/SUMORA");
-    std::filesystem::copy_file(root + "/floppy/INSTALL.EXE", root + "/drive_c/SUMORA/INSTALL.EXE");
+    runner.root().copyIn(root + "/floppy/INSTALL.EXE", "drive_c/SUMORA/INSTALL.EXE");
     writeFile("drive_c/SUMORA/PACKING.LST", "1 sumora._xe\n");
     writeFile(std::string("drive_c/SUMORA/") + c.files, "program");
     auto screens = runInstaller("answer OK\nanswer No\nclick #102\ndump\nclick #1\ndump\n",

@@ -17,16 +17,14 @@ void InstallerRun::SetUp() {
 
 void InstallerRun::writeDiskette(const std::vector<std::pair<std::string, std::string>>& files) {
   std::filesystem::create_directories(root + "/floppy");
-  std::filesystem::copy_file(std::string(SUMORA_DISKETTE) + "/INSTALL.EXE", root + "/floppy/INSTALL.EXE",
-                             std::filesystem::copy_options::overwrite_existing);
+  runner.root().copyIn(std::string(SUMORA_DISKETTE) + "/INSTALL.EXE", "floppy/INSTALL.EXE");
   for (const auto& [name, bytes] : files) writeFile("floppy/" + name, bytes);
 }
 
 void InstallerRun::writeDistribution() {
   std::filesystem::create_directories(root + "/floppy");
   for (const char* name : {"INSTALL.EXE", "sumora._xe", "sumora.hlp", "PACKING.LST"})
-    std::filesystem::copy_file(std::string(SUMORA_DISKETTE) + "/" + name, root + "/floppy/" + name,
-                               std::filesystem::copy_options::overwrite_existing);
+    runner.root().copyIn(std::string(SUMORA_DISKETTE) + "/" + name, std::string("floppy/") + name);
 }
 
 std::vector<blackbox::Screen> InstallerRun::runInstaller(const std::string& script,
