@@ -17,6 +17,7 @@
 #include "platform/session/Spawn.h"
 #include "platform/user/SessionLink.h"
 #include "testing/FreshDisplay.h"
+#include "testing/TemporaryFolder.h"
 #include "windows.h"
 
 extern char** environ;
@@ -40,9 +41,9 @@ HWND peerWindow(std::string* why) {
     *why = failure;
     return peer;
   }
-  char pattern[] = "/tmp/sumora-bench-session-XXXXXX";
-  if (!mkdtemp(pattern)) return 0;
-  std::string folder = pattern;
+  // The session's socket lives here until the run ends.
+  static TemporaryFolder sessionFolder("sumora-bench-session");
+  const std::string& folder = sessionFolder.path();
   std::string name = "bench-" + std::to_string(getpid());
   setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
   setenv("SUMORA_SESSION", name.c_str(), 1);

@@ -19,31 +19,10 @@ FreshRoot::FreshRoot() {
     previous_ = before;
     hadPrevious_ = true;
   }
-  std::string pattern = (std::filesystem::temp_directory_path() / "sumora-test-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) {
-    // Nothing a test does could be trusted without its own root.
-    std::perror("FreshRoot: cannot make a temporary root");
-    std::abort();
-  }
-  std::error_code error;
-  std::filesystem::path canonical = std::filesystem::canonical(pattern, error);
-  path_ = error ? pattern : canonical.string();
-  setenv("SUMORA_ROOT", path_.c_str(), 1);
+  setenv("SUMORA_ROOT", path().c_str(), 1);
 }
 
 FreshRoot::~FreshRoot() {
-  std::error_code ignored;
-  // A test may leave folders it made unreadable; they go too.
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
-                               ignored);
-  for (auto it = std::filesystem::recursive_directory_iterator(
-           path_, std::filesystem::directory_options::skip_permission_denied, ignored);
-       !ignored && it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
-    if (it->is_directory(ignored) && !it->is_symlink(ignored))
-      std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                   std::filesystem::perm_options::add, ignored);
-  }
-  std::filesystem::remove_all(path_, ignored);
   if (hadPrevious_) {
     setenv("SUMORA_ROOT", previous_.c_str(), 1);
   } else {

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "testing/TemporaryFolder.h"
+
 class FreshRoot {
  public:
   FreshRoot();
@@ -14,9 +16,9 @@ class FreshRoot {
   FreshRoot& operator=(const FreshRoot&) = delete;
 
   // The root's Linux path, with no symbolic link in it.
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return folder_.path(); }
   // A Linux path below the root.
-  std::string at(const std::string& relative) const { return path_ + "/" + relative; }
+  std::string at(const std::string& relative) const { return folder_.at(relative); }
 
   void makeFolder(const std::string& relative) const;
   // Writes bytes to relative, making its folders first. A file that cannot be written whole (a
@@ -39,7 +41,7 @@ class FreshRoot {
   static bool linkOrCopy(const std::string& from, const std::string& to);
 
  private:
-  std::string path_;
+  TemporaryFolder folder_{"sumora-test"};
   std::string previous_;
   bool hadPrevious_ = false;
 };

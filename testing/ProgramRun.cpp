@@ -61,12 +61,6 @@ int statusOf(int status) {
 }  // namespace
 
 ProgramRun::ProgramRun(std::string program) : program(std::move(program)) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "sumora-run-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) {
-    std::perror("ProgramRun: cannot make a folder of its own");
-    std::abort();
-  }
-  work_ = pattern;
   // The program's errors are kept in memory: on a full disk a file of them would stay empty just
   // when they tell why the program failed.
   errors_ = memfd_create("program-errors", MFD_CLOEXEC);
@@ -80,8 +74,6 @@ ProgramRun::~ProgramRun() {
   endScript();
   if (output_ >= 0) close(output_);
   if (errors_ >= 0) close(errors_);
-  std::error_code ignored;
-  std::filesystem::remove_all(work_, ignored);
 }
 
 pid_t ProgramRun::spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& settings,
@@ -124,7 +116,7 @@ void ProgramRun::finish(int status) {
 std::vector<dump::Json> ProgramRun::runScript(const std::string& script,
                                               const std::vector<std::string>& arguments) {
   exitCode_ = -1;
-  const std::string scriptFile = work_ + "/script.txt";
+  const std::string scriptFile = work_.at("script.txt");
   if (!FreshRoot::writeLinuxFile(scriptFile, script)) {
     ADD_FAILURE() << "the test cannot write its script " << scriptFile << ": " << std::strerror(errno);
     return {};
@@ -180,14 +172,14 @@ bool ProgramRun::start(const std::string& xServer, const std::string& session,
   // Its errors go where the test's own go, for whoever reads a failed run.
   pid_ = spawn(arguments,
                {"SUMORA_ROOT=" + root_.path(), "SUMORA_DISPLAY=x11", "DISPLAY=" + xServer,
-                "SUMORA_DUMP=" + work_ + "/dump.json",
+                "SUMORA_DUMP=" + work_.at("dump.json"),
                 "SUMORA_SESSION=" + (session.empty() ? freshSession() : session)},
                -1, false);
   return pid_ > 0;
 }
 
 dump::Json ProgramRun::dump() {
-  const std::string path = work_ + "/dump.json";
+  const std::string path = work_.at("dump.json");
   unlink(path.c_str());
   if (pid_ <= 0 || kill(pid_, SIGUSR1) != 0) return dump::Json{};
   for (auto deadline = Clock::now() + kPatience; Clock::now() < deadline;) {

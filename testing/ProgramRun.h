@@ -16,6 +16,7 @@
 
 #include "testing/DumpJson.h"
 #include "testing/FreshRoot.h"
+#include "testing/TemporaryFolder.h"
 
 class ProgramRun {
  public:
@@ -89,7 +90,7 @@ class ProgramRun {
 
   FreshRoot root_;
   // The runner's own files, outside the root: the script, the dumps of a program on X.
-  std::string work_;
+  TemporaryFolder work_{"sumora-run"};
   // What the programs it started wrote to standard error, in memory.
   int errors_ = -1;
   pid_t pid_ = -1;

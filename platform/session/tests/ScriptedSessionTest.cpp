@@ -8,11 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <ftw.h>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include "testing/TemporaryFolder.h"
 
 extern char** environ;
 
@@ -40,14 +41,8 @@ std::string runUnderScript(const std::string& folder, const std::string& script,
 }
 
 std::string runInFolder(const std::string& script, const std::string& commandLine) {
-  char pattern[] = "/tmp/sumora-scripted-XXXXXX";
-  if (!mkdtemp(pattern)) return {};
-  std::string folder = pattern;
-  std::string output = runUnderScript(folder, script, commandLine);
-  nftw(
-      folder.c_str(), [](const char* path, const struct stat*, int, FTW*) { return remove(path); }, 16,
-      FTW_DEPTH | FTW_PHYS);
-  return output;
+  TemporaryFolder folder("sumora-scripted");
+  return runUnderScript(folder.path(), script, commandLine);
 }
 
 TEST(ScriptedSession, TheDumpShowsWhatAnotherProgramTypedIntoTheCalculator) {

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <ftw.h>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -17,6 +16,8 @@
 #include "platform/session/Spawn.h"
 #include "platform/user/SessionLink.h"
 #include "testing/FreshDisplay.h"
+#include "testing/FreshRoot.h"
+#include "testing/TemporaryFolder.h"
 #include "windows.h"
 
 namespace {
@@ -54,20 +55,16 @@ bool serveUntil(const std::function<bool()>& done) {
 
 class TwoPrograms : public testing::Test {
  protected:
-  static std::string& sessionFolder() {
-    static std::string folder;
+  // The session's socket lives here for the whole test process (ctest runs each test in a
+  // process of its own), and goes when the process ends.
+  static TemporaryFolder& sessionFolder() {
+    static TemporaryFolder folder("sumora-two-programs");
     return folder;
   }
 
   void SetUp() override {
-    char pattern[] = "/tmp/sumora-two-programs-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    setenv("SUMORA_ROOT", (folder_ + "/root").c_str(), 1);
-    // One session per test process: ctest runs each test in a process of its own.
     if (!platform::sessionlink::inSession()) {
-      sessionFolder() = folder_;
-      setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
+      setenv("XDG_RUNTIME_DIR", sessionFolder().path().c_str(), 1);
       setenv("SUMORA_SESSION", ("two-" + std::to_string(getpid())).c_str(), 1);
       // Two programs and no third: the session's program manager stays off.
       setenv("SUMORA_NO_PROGMAN", "1", 1);
@@ -80,7 +77,7 @@ class TwoPrograms : public testing::Test {
                                                 {{"SUMORA_SESSION", getenv("SUMORA_SESSION")}}),
                 0);
       // Joined before the server listens, this program would start a server of its own: itself.
-      std::string socket = folder_ + "/sumora/" + getenv("SUMORA_SESSION") + ".socket";
+      std::string socket = sessionFolder().at("sumora/") + getenv("SUMORA_SESSION") + ".socket";
       struct stat info {};
       for (int tries = 0; tries < 500 && stat(socket.c_str(), &info) != 0; ++tries) usleep(10000);
       HINSTANCE instance = 0, previous = 0;
@@ -105,14 +102,9 @@ class TwoPrograms : public testing::Test {
   void TearDown() override {
     if (peer_ && IsWindow(peer_)) PostMessage(peer_, WM_CLOSE, 0, 0);
     serveUntil([&] { return !IsWindow(peer_); });
-    // The folder that holds the session's socket stays while the session does.
-    if (folder_ == sessionFolder()) return;
-    nftw(
-        folder_.c_str(), [](const char* path, const struct stat*, int, FTW*) { return remove(path); }, 16,
-        FTW_DEPTH | FTW_PHYS);
   }
 
-  std::string folder_;
+  FreshRoot root_;
   HWND mine_ = 0;
   HWND peer_ = 0;
 };

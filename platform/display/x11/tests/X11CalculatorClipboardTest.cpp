@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 
 #include "platform/display/x11/tests/DesktopProgram.h"
+#include "testing/TemporaryFolder.h"
 
 #include <signal.h>
 #include <algorithm>
@@ -30,15 +31,8 @@ class CalculatorClipboardOnTheDesktop : public ::testing::Test {
     std::string error;
     server_ = XvfbServer::start({}, &error);
     ASSERT_TRUE(server_) << error;
-    char pattern[] = "/tmp/sumora-xclip-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
   }
-  void TearDown() override {
-    program_.reset();
-    std::string command = "rm -rf '" + folder_ + "'";
-    if (!folder_.empty()) std::system(command.c_str());
-  }
+  void TearDown() override { program_.reset(); }
 
   // In a session of its own unless one is named.
   void launch(const std::string& session = "") {
@@ -133,7 +127,9 @@ class CalculatorClipboardOnTheDesktop : public ::testing::Test {
 
   std::unique_ptr<XvfbServer> server_;
   std::unique_ptr<DesktopProgram> program_;
-  std::string folder_;
+  // Files handed to xclip.
+  TemporaryFolder scratch_{"sumora-xclip"};
+  const std::string& folder_ = scratch_.path();
   ::Window main_ = 0;
   ::Window other_ = 0;
   ::Window lastHolder_ = 0;

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include "platform/display/x11/tests/DesktopProgram.h"
+#include "testing/TemporaryFolder.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -503,9 +504,9 @@ TEST(CalculatorWithoutADisplay, SaysSoInOneLineAndFails) {
       {"SUMORA_DISPLAY=x12 DISPLAY=:0",
        "Unknown SUMORA_DISPLAY \"x12\": choose x11, headless or script:FILE"},
   };
-  char folder[] = "/tmp/sumora-x11-XXXXXX";
-  ASSERT_TRUE(mkdtemp(folder));
-  std::string errors = std::string(folder) + "/errors.txt";
+  TemporaryFolder root("sumora-x11");
+  const std::string& folder = root.path();
+  const std::string errors = root.at("errors.txt");
   for (const Row& row : rows) {
     std::string command = std::string("env -u DISPLAY -u SUMORA_DISPLAY SUMORA_ROOT=") + folder + " " +
                           row.environment + " " + SUMORA_X11_TEST_SUMORA + " 2>" + errors;
@@ -517,7 +518,6 @@ TEST(CalculatorWithoutADisplay, SaysSoInOneLineAndFails) {
     EXPECT_NE(first.find(row.message), std::string::npos) << first;
     EXPECT_FALSE(std::getline(file, second)) << "one line only: " << second;
   }
-  std::system((std::string("rm -rf ") + folder).c_str());
 }
 
 }  // namespace

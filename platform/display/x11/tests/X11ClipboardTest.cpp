@@ -6,6 +6,7 @@
 #include "platform/display/x11/selection/SelectionText.h"
 #include "platform/display/x11/selection/X11Clipboard.h"
 #include "platform/display/x11/tests/XvfbServer.h"
+#include "testing/TemporaryFolder.h"
 
 #include <poll.h>
 
@@ -53,15 +54,10 @@ class X11ClipboardTest : public ::testing::Test {
     x_ = XOpenDisplay(server_->displayName().c_str());
     ASSERT_NE(x_, nullptr);
     clipboard_ = std::make_unique<X11Clipboard>(x_);
-    char pattern[] = "/tmp/sumora-xclip-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
   }
   void TearDown() override {
     clipboard_.reset();
     if (x_) XCloseDisplay(x_);
-    std::string command = "rm -rf '" + folder_ + "'";
-    if (!folder_.empty()) std::system(command.c_str());
   }
 
   // What `xclip -selection clipboard -o [-t target]` prints while we answer.
@@ -93,7 +89,9 @@ class X11ClipboardTest : public ::testing::Test {
   std::unique_ptr<XvfbServer> server_;
   ::Display* x_ = nullptr;
   std::unique_ptr<X11Clipboard> clipboard_;
-  std::string folder_;
+  // Files handed to xclip.
+  TemporaryFolder scratch_{"sumora-xclip"};
+  const std::string& folder_ = scratch_.path();
 };
 
 const char* const kRtf = "{\\rtf1\\ansi \\tqr\\tx2160\\tqc\\tx2520 \\tab 12.00\\tab  +\\par }";

@@ -11,6 +11,7 @@
 #include "platform/gdi/printer/PrintJob.h"
 #include "platform/gdi/printer/PrintSpooler.h"
 #include "platform/gdi/printer/tests/PrivateCupsServer.h"
+#include "testing/FreshRoot.h"
 #include "windows.h"
 
 namespace fs = std::filesystem;
@@ -26,14 +27,7 @@ constexpr int JOB_COMPLETED = 9;
 
 class SpoolerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/sumora-spooler-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    setenv("SUMORA_ROOT", root_.c_str(), 1);
-    setenv("LC_PAPER", "de_DE.UTF-8", 1);
-  }
-  void TearDown() override { fs::remove_all(root_); }
+  void SetUp() override { setenv("LC_PAPER", "de_DE.UTF-8", 1); }
 
   // A server with the queues, started and used by this process.
   std::unique_ptr<PrivateCupsServer> startServer(std::vector<QueueSetup> queues, long maxRequestSize = 0) {
@@ -59,7 +53,7 @@ class SpoolerTest : public ::testing::Test {
     return ended;
   }
 
-  std::string root_;
+  FreshRoot root_;
 };
 
 TEST_F(SpoolerTest, AJobArrivesWithItsTitleAndPages) {
