@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config clang-format
   clang libclang-rt-14-dev
-  libx11-dev libxdamage-dev libxtst-dev libcairo2-dev libcups2-dev fonts-dejavu-core fonts-liberation2
+  libx11-dev libxdamage-dev libxtst-dev libcairo2-dev libfontconfig-dev libcups2-dev fonts-dejavu-core fonts-liberation2
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-apps x11-utils poppler-utils openbox
   desktop-file-utils libglib2.0-bin python3-gi gir1.2-gmenu-3.0

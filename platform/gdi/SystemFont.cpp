@@ -1,15 +1,21 @@
 #include "platform/gdi/SystemFont.h"
 
 #include <cairo.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "platform/gdi/FontMatch.h"
+#include "platform/gdi/FontMemory.h"
 #include "platform/kernel/CodePage.h"
 
 namespace platform::gdi {
@@ -22,22 +28,30 @@ std::map<FaceKey, std::unique_ptr<FontFace>>& faces() {
   return all;
 }
 
-cairo_scaled_font_t* makeScaledFont(const FontInfo& info, double size, bool pixelAligned) {
-  cairo_font_face_t* face = cairo_toy_font_face_create(
-      info.family, CAIRO_FONT_SLANT_NORMAL, info.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+// The matched faces of this process, one per family, weight and kind of device, each made once.
+using MatchKey = std::tuple<std::string, bool, bool>;
+
+std::map<MatchKey, MatchedFont>& matches() {
+  static std::map<MatchKey, MatchedFont> all;
+  return all;
+}
+
+// The face for info, matched at pixelSize the first time it is wanted.
+const MatchedFont& matchedFont(const FontInfo& info, double pixelSize, bool pixelAligned) {
+  MatchKey key{info.family, info.bold, pixelAligned};
+  auto found = matches().find(key);
+  if (found != matches().end()) return found->second;
+  return matches()[key] = matchFont(info.family, info.bold, pixelSize, pixelAligned);
+}
+
+cairo_scaled_font_t* makeScaledFont(cairo_font_face_t* face, double size, bool pixelAligned) {
   cairo_matrix_t fontMatrix;
   cairo_matrix_t identity;
   cairo_matrix_init_scale(&fontMatrix, size, size);
   cairo_matrix_init_identity(&identity);
-  cairo_font_options_t* options = cairo_font_options_create();
-  // On a screen: gray antialiasing with slight hinting, sharp stems without colour fringes or
-  // distorted shapes. On paper the outlines and advances stay as the font has them.
-  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-  cairo_font_options_set_hint_style(options, pixelAligned ? CAIRO_HINT_STYLE_SLIGHT : CAIRO_HINT_STYLE_NONE);
-  cairo_font_options_set_hint_metrics(options, pixelAligned ? CAIRO_HINT_METRICS_ON : CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_t* options = fontOptions(pixelAligned);
   cairo_scaled_font_t* scaled = cairo_scaled_font_create(face, &fontMatrix, &identity, options);
   cairo_font_options_destroy(options);
-  cairo_font_face_destroy(face);
   return scaled;
 }
 
@@ -79,9 +93,9 @@ double averageOfLetters(const FontFace& face) {
 }
 
 // How far the letters of the face at a size are from averaging the target width.
-double letterError(const FontInfo& info, double size, bool pixelAligned, double target) {
+double letterError(cairo_font_face_t* face, double size, bool pixelAligned, double target) {
   FontFace probe;
-  probe.scaled = makeScaledFont(info, size, pixelAligned);
+  probe.scaled = makeScaledFont(face, size, pixelAligned);
   fillGlyphs(probe, pixelAligned, true);
   cairo_scaled_font_destroy(probe.scaled);
   return std::fabs(averageOfLetters(probe) - target);
@@ -91,7 +105,7 @@ double letterError(const FontInfo& info, double size, bool pixelAligned, double 
 // closest to averaging the target width. The letters' average grows with the size, so the size
 // is computed from one measurement and the best found among its neighbours, walking on only
 // while that comes closer: a handful of sizes rendered instead of all thirty-odd.
-double sizeForAverageWidth(const FontInfo& info, double target, bool pixelAligned) {
+double sizeForAverageWidth(cairo_font_face_t* face, double target, bool pixelAligned) {
   std::vector<double> sizes;
   for (double size = target * 1.1; size <= target * 1.9; size += 0.25) sizes.push_back(size);
   if (sizes.empty()) return target * 1.45;
@@ -100,12 +114,12 @@ double sizeForAverageWidth(const FontInfo& info, double target, bool pixelAligne
   auto error = [&](int step) {
     auto known = errors.find(step);
     if (known != errors.end()) return known->second;
-    return errors[step] = letterError(info, sizes[static_cast<size_t>(step)], pixelAligned, target);
+    return errors[step] = letterError(face, sizes[static_cast<size_t>(step)], pixelAligned, target);
   };
   // One measurement at the usual ratio of size to width gives the face's own ratio.
   const double usual = target * 1.45;
   FontFace probe;
-  probe.scaled = makeScaledFont(info, usual, pixelAligned);
+  probe.scaled = makeScaledFont(face, usual, pixelAligned);
   fillGlyphs(probe, pixelAligned, true);
   cairo_scaled_font_destroy(probe.scaled);
   const double average = averageOfLetters(probe);
@@ -123,19 +137,72 @@ double sizeForAverageWidth(const FontInfo& info, double target, bool pixelAligne
   return sizes[static_cast<size_t>(step)];
 }
 
-std::unique_ptr<FontFace> buildFace(const FontInfo& info, int dotsPerInch, bool pixelAligned) {
+// What a face is remembered under between starts: the program (a configuration may match
+// differently for one program), the font as described and the device.
+std::string memoryKey(const FontInfo& info, int dotsPerInch, bool pixelAligned) {
+  char program[4096];
+  ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
+  std::string exe = length > 0 ? std::string(program, static_cast<size_t>(length)) : std::string();
+  exe = exe.substr(exe.rfind('/') + 1);
+  std::ostringstream key;
+  key << exe << '\t' << program_invocation_short_name << '\t' << info.family << '\t' << info.bold << '\t'
+      << info.height << '\t' << info.averageWidth << '\t' << dotsPerInch << '\t' << pixelAligned;
+  return key.str();
+}
+
+void setCellMeasures(FontFace& face, const FontInfo& info, int dotsPerInch, double target) {
+  face.height = static_cast<int>(std::lround(info.height * dotsPerInch / 96.0));
+  face.ascent = static_cast<int>(std::lround(info.ascent * dotsPerInch / 96.0));
+  face.averageWidth = static_cast<int>(std::lround(target));
+  face.bold = info.bold;
+}
+
+// The face an earlier start matched and measured, when it still holds.
+std::unique_ptr<FontFace> rememberedFace(const std::string& key, const FontInfo& info, int dotsPerInch,
+                                         bool pixelAligned, double target) {
+  const RememberedFace* remembered = fontMemory().recall(key);
+  if (!remembered) return nullptr;
+  MatchKey matchKey{info.family, info.bold, pixelAligned};
+  auto match = matches().find(matchKey);
+  if (match == matches().end()) {
+    cairo_font_face_t* made = faceOfPattern(remembered->pattern);
+    if (!made) return nullptr;
+    match = matches().emplace(matchKey, MatchedFont{made, remembered->pattern, remembered->file}).first;
+  }
+  // A face matched in this process under another pattern measures differently.
+  if (match->second.pattern != remembered->pattern) return nullptr;
   auto face = std::make_unique<FontFace>();
-  double target = info.averageWidth * dotsPerInch / 96.0;
-  const double best = sizeForAverageWidth(info, target, pixelAligned);
-  face->scaled = makeScaledFont(info, best, pixelAligned);
+  face->scaled = makeScaledFont(match->second.face, remembered->size, pixelAligned);
+  std::copy(std::begin(remembered->glyph), std::end(remembered->glyph), std::begin(face->glyph));
+  std::copy(std::begin(remembered->advance), std::end(remembered->advance), std::begin(face->advance));
+  face->maxWidth = remembered->maxWidth;
+  setCellMeasures(*face, info, dotsPerInch, target);
+  return face;
+}
+
+std::unique_ptr<FontFace> buildFace(const FontInfo& info, int dotsPerInch, bool pixelAligned) {
+  const double target = info.averageWidth * dotsPerInch / 96.0;
+  const std::string key = memoryKey(info, dotsPerInch, pixelAligned);
+  if (auto remembered = rememberedFace(key, info, dotsPerInch, pixelAligned, target)) return remembered;
+  auto face = std::make_unique<FontFace>();
+  const MatchedFont& match = matchedFont(info, target * 1.45, pixelAligned);
+  const double best = sizeForAverageWidth(match.face, target, pixelAligned);
+  face->scaled = makeScaledFont(match.face, best, pixelAligned);
   fillGlyphs(*face, pixelAligned);
-  face->height = static_cast<int>(std::lround(info.height * dotsPerInch / 96.0));
-  face->ascent = static_cast<int>(std::lround(info.ascent * dotsPerInch / 96.0));
-  face->averageWidth = static_cast<int>(std::lround(target));
+  setCellMeasures(*face, info, dotsPerInch, target);
   double widest = 0;
   for (double advance : face->advance) widest = std::max(widest, advance);
   face->maxWidth = static_cast<int>(std::ceil(widest));
-  face->bold = info.bold;
+  if (!match.pattern.empty()) {
+    RememberedFace remembered;
+    remembered.pattern = match.pattern;
+    remembered.file = match.file;
+    remembered.size = best;
+    remembered.maxWidth = face->maxWidth;
+    std::copy(std::begin(face->glyph), std::end(face->glyph), std::begin(remembered.glyph));
+    std::copy(std::begin(face->advance), std::end(face->advance), std::begin(remembered.advance));
+    fontMemory().remember(key, remembered);
+  }
   return face;
 }
 
