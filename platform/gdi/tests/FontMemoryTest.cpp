@@ -135,14 +135,15 @@ class FontConfigurationChangeTest : public ::testing::Test {
 
 TEST_F(FontConfigurationChangeTest, TheNextStartDrawsWithTheRememberedFaceAndItsMeasures) {
   EXPECT_THAT(matchAndRemember(), ::testing::HasSubstr("DejaVuSans-Bold"));
-  const RememberedFace* face = FontMemory(memoryPath()).recall("test\tface");
+  FontMemory nextStart(memoryPath());
+  const RememberedFace* face = nextStart.recall("test\tface");
   ASSERT_NE(face, nullptr);
   EXPECT_THAT(face->file, ::testing::HasSubstr("DejaVuSans-Bold"));
   EXPECT_EQ(face->size, 11.75);
   EXPECT_EQ(face->maxWidth, 14);
   EXPECT_EQ(face->glyph['A'], 36u);
   EXPECT_EQ(face->advance['A'], 9);
-  EXPECT_EQ(FontMemory(memoryPath()).recall("another\tface"), nullptr);
+  EXPECT_EQ(nextStart.recall("another\tface"), nullptr);
 }
 
 TEST_F(FontConfigurationChangeTest, AnyChangeOfTheFontsOrTheirConfigurationIsMatchedAgain) {
