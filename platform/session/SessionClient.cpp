@@ -60,7 +60,15 @@ std::unique_ptr<SessionClient> SessionClient::join(const JoinOptions& options, S
   return client;
 }
 
-SessionClient::~SessionClient() = default;
+SessionClient::~SessionClient() {
+  dropHeld();
+}
+
+void SessionClient::dropHeld() {
+  for (const Frame& frame : held_)
+    if (frame.descriptor() >= 0) close(frame.descriptor());
+  held_.clear();
+}
 
 bool SessionClient::connectAndGreet(std::string* why) {
   SessionPaths paths;
@@ -150,6 +158,8 @@ bool SessionClient::greet(int socket, long long deadline, std::string* why) {
 bool SessionClient::reconnect() {
   std::string why;
   replies_.clear();
+  // A call held from the old server cannot be answered to the new one.
+  dropHeld();
   // The programs of a new server have new numbers: channels to the old ones are of no use.
   direct_.closeAll();
   answeringDirect_.clear();
@@ -215,7 +225,7 @@ bool SessionClient::dispatch(Frame& frame) {
 }
 
 bool SessionClient::serviceIncoming() {
-  if (!serviceServer()) return false;
+  if (!serviceServer(Serving::Everything)) return false;
   // What the server sent is read first: it came before what the channels bring (see above).
   for (const std::shared_ptr<DirectChannels::Channel>& channel : direct_.all()) {
     serviceDirect(channel);
@@ -224,14 +234,33 @@ bool SessionClient::serviceIncoming() {
   return true;
 }
 
-bool SessionClient::serviceServer() {
+namespace {
+
+bool isReply(FrameKind kind) {
+  return kind == FrameKind::Answer || kind == FrameKind::BlockOpened || kind == FrameKind::Return;
+}
+
+}  // namespace
+
+bool SessionClient::serviceServer(Serving serving) {
   if (!channel_) return false;
   bool open = channel_->receive();
   for (;;) {
     Frame frame;
     std::string why;
-    DecodeResult result = channel_->next(Direction::ToProgram, &frame, &why);
-    if (result == DecodeResult::NeedMore) break;
+    DecodeResult result = DecodeResult::Complete;
+    // What was held came before anything still to be read.
+    if (serving == Serving::Everything && !held_.empty()) {
+      frame = std::move(held_.front());
+      held_.pop_front();
+    } else {
+      result = channel_->next(Direction::ToProgram, &frame, &why);
+      if (result == DecodeResult::NeedMore) break;
+      if (result == DecodeResult::Complete && serving == Serving::RepliesOnly && !isReply(frame.kind())) {
+        held_.push_back(std::move(frame));
+        continue;
+      }
+    }
     if (result == DecodeResult::Malformed || !dispatch(frame)) {
       if (frame.descriptor() >= 0) close(frame.descriptor());
       std::fprintf(stderr, "session: the server sent a malformed frame: %s\n", why.c_str());
@@ -290,12 +319,18 @@ void SessionClient::closeDirect(uint32_t peer) {
                                               .set(Field::Status, static_cast<int64_t>(CallStatus::Gone));
 }
 
-std::optional<Frame> SessionClient::awaitReply(FrameKind kind, uint32_t call, int timeoutMs) {
+std::optional<Frame> SessionClient::awaitReply(FrameKind kind, uint32_t call, int timeoutMs,
+                                               Serving serving) {
   long long deadline = timeoutMs < 0 ? -1 : monotonicMs() + timeoutMs;
   auto key = std::make_pair(kind, call);
   const uint64_t connection = connections_;
+  const bool everything = serving == Serving::Everything;
   for (;;) {
     // A new server knows nothing of what we waited for, nor do channels that ended with the old.
+    if (connections_ != connection) return std::nullopt;
+    // Frames held by a wait further in came before the reply: a state that came with a call's
+    // return is known when the return is.
+    if (everything && !held_.empty() && !serviceServer(Serving::Everything)) return std::nullopt;
     if (connections_ != connection) return std::nullopt;
     if (auto found = replies_.find(key); found != replies_.end()) {
       Frame reply = std::move(found->second);
@@ -303,7 +338,10 @@ std::optional<Frame> SessionClient::awaitReply(FrameKind kind, uint32_t call, in
       return reply;
     }
     if (!channel_) return std::nullopt;
-    std::vector<std::shared_ptr<DirectChannels::Channel>> channels = direct_.all();
+    // A wait for replies alone leaves the channels unread: they bring only calls and returns,
+    // and a return there is for a wait further out.
+    std::vector<std::shared_ptr<DirectChannels::Channel>> channels;
+    if (everything) channels = direct_.all();
     std::vector<pollfd> set{pollfd{channel_->descriptor(), POLLIN, 0}};
     // Frames read already (by a wait further out) need no poll.
     bool held = channel_->holdsWholeFrame();
@@ -314,7 +352,8 @@ std::optional<Frame> SessionClient::awaitReply(FrameKind kind, uint32_t call, in
       held = held || channel->frames.holdsWholeFrame();
     }
     const size_t firstHook = set.size();
-    for (int descriptor : hookDescriptors_) set.push_back(pollfd{descriptor, POLLIN, 0});
+    if (everything)
+      for (int descriptor : hookDescriptors_) set.push_back(pollfd{descriptor, POLLIN, 0});
     int wait = -1;
     if (deadline >= 0) {
       long long left = deadline - monotonicMs();
@@ -333,7 +372,7 @@ std::optional<Frame> SessionClient::awaitReply(FrameKind kind, uint32_t call, in
     if (hook && onHookReadable_) onHookReadable_();
     // The server's frames first, also those read already: they came before the channels' ones.
     if ((ready > 0 && set[0].revents) || channel_->holdsWholeFrame()) {
-      if (!serviceServer()) return std::nullopt;
+      if (!serviceServer(serving)) return std::nullopt;
     }
     for (size_t i = 0; i < channels.size(); ++i) {
       if ((ready > 0 && (set[1 + i].revents & readable)) || channels[i]->frames.holdsWholeFrame())
@@ -366,7 +405,10 @@ std::optional<Frame> SessionClient::request(RequestOperation operation, int64_t 
       .setText(Field::Text, text);
   if (!sendToServer(frame)) return std::nullopt;
   const uint64_t mark = sentToServer_;
-  std::optional<Frame> reply = awaitReply(FrameKind::Answer, call, timeoutMs);
+  // The server answers at once, except the wait for a started program, which may call this one
+  // (a later instance asks the earlier for its class) before it reads its queue.
+  Serving serving = operation == RequestOperation::AwaitProgram ? Serving::Everything : Serving::RepliesOnly;
+  std::optional<Frame> reply = awaitReply(FrameKind::Answer, call, timeoutMs, serving);
   if (reply) handledThrough(mark);
   return reply;
 }
@@ -389,7 +431,7 @@ uint32_t SessionClient::shareBlock(int descriptor, uint32_t size) {
                         .setDescriptor(descriptor)))
     return 0;
   const uint64_t mark = sentToServer_;
-  std::optional<Frame> reply = awaitReply(FrameKind::Answer, call, -1);
+  std::optional<Frame> reply = awaitReply(FrameKind::Answer, call, -1, Serving::RepliesOnly);
   if (reply) handledThrough(mark);
   return reply ? static_cast<uint32_t>(reply->number(Field::Result)) : 0;
 }
@@ -413,7 +455,7 @@ Frame SessionClient::call(uint32_t target, WindowOperation operation, const std:
     if (std::shared_ptr<DirectChannels::Channel> direct = direct_.find(owner)) {
       if (direct->frames.send(frame)) {
         direct->openCalls.insert(call);
-        std::optional<Frame> reply = awaitReply(FrameKind::Return, call, -1);
+        std::optional<Frame> reply = awaitReply(FrameKind::Return, call, -1, Serving::Everything);
         return reply ? *reply : gone;
       }
       closeDirect(owner);  // the call did not leave: the server takes it
@@ -423,7 +465,7 @@ Frame SessionClient::call(uint32_t target, WindowOperation operation, const std:
     sendToServer(Frame(FrameKind::OpenChannel).set(Field::Peer, owner));
   if (!sendToServer(frame)) return gone;
   const uint64_t mark = sentToServer_;
-  std::optional<Frame> reply = awaitReply(FrameKind::Return, call, -1);
+  std::optional<Frame> reply = awaitReply(FrameKind::Return, call, -1, Serving::Everything);
   if (reply) handledThrough(mark);
   return reply ? *reply : gone;
 }

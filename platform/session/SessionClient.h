@@ -12,7 +12,15 @@
 // sent it before (a Sync request when something went since the last answer), and what the
 // server sent is read before what a channel brought. So a post, a focus change or a window's
 // new state that came before a call or its return is known to the other program before it.
+//
+// Another program's call is taken only where the program waits for its own call's return or for
+// a program it started, or in its message wait, as on Windows, where a sent message is received
+// only where the receiver yields. A question to the server (an atom, the clipboard's formats) is
+// answered without that: what else comes meanwhile is held, in order, for the program's next
+// wait, so a window in the middle of its own activation never runs another program's message.
 #pragma once
+
+#include <deque>
 
 #include <sys/types.h>
 
@@ -71,7 +79,7 @@ class SessionClient {
   // Frames already read from the sockets that wait to be handed out (those that came with the
   // welcome): a wait on the descriptor would not see them.
   bool hasBufferedInput() const {
-    return channel_ && (channel_->hasBufferedInput() || direct_.holdsWholeFrame());
+    return channel_ && (!held_.empty() || channel_->hasBufferedInput() || direct_.holdsWholeFrame());
   }
   // Which program owns a top-level window (0 when not known): calls to it may go direct.
   void setWindowOwners(std::function<uint32_t(uint32_t window)> ownerOf) { ownerOf_ = std::move(ownerOf); }
@@ -119,10 +127,16 @@ class SessionClient {
 
   bool connectAndGreet(std::string* why);
   bool greet(int socket, long long deadline, std::string* why);
+  // What a wait for a reply hands out meanwhile.
+  enum class Serving {
+    Everything,   // whatever comes: calls, posts, states (a call's wait, a started program's)
+    RepliesOnly,  // replies alone; the rest is held for the next wait (a question to the server)
+  };
   bool dispatch(Frame& frame);
-  std::optional<Frame> awaitReply(FrameKind kind, uint32_t call, int timeoutMs);
+  std::optional<Frame> awaitReply(FrameKind kind, uint32_t call, int timeoutMs, Serving serving);
   bool reconnect();
-  bool serviceServer();
+  bool serviceServer(Serving serving);
+  void dropHeld();
   void serviceDirect(const std::shared_ptr<DirectChannels::Channel>& channel);
   void closeDirect(uint32_t peer);
   // Every frame to the server goes through here, so that a direct one can wait for them.
@@ -143,6 +157,8 @@ class SessionClient {
   int answering_ = 0;
   // Replies that came while a wait further in was running: (kind, call) -> frame.
   std::map<std::pair<FrameKind, uint32_t>, Frame> replies_;
+  // The server's frames other than replies that came while the program waited for a reply alone.
+  std::deque<Frame> held_;
   std::vector<int> hookDescriptors_;
   std::function<void()> onHookReadable_;
   DirectChannels direct_;

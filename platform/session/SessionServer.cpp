@@ -549,6 +549,9 @@ void SessionServer::focus(Peer& peer, const Frame& frame) {
     focus_ = 0;
     activePeer_ = 0;
   } else {
+    // Nothing changes for the others. The program itself still hears the state after its
+    // report: it takes no state sent before it, and one may have crossed this report.
+    sendTo(peer, stateFor(peer));
     return;
   }
   broadcastState();

@@ -50,6 +50,8 @@ bool waitOffScreen(Display& display, DisplayEvents& events, int timeoutMs,
   if (delivered) return true;
   // Nothing more can come from the display now. A program on another's display waits for the
   // session instead (its lines, its clock), until that program has gone.
+  // Frames held while the program asked the server something are served before any wait.
+  if (sessionlink::hasBufferedInput()) return sessionlink::serviceIncoming();
   int owner = sessionlink::displayOwnerDescriptor();
   if (owner < 0 && sessionlink::joinedAsService()) {
     sessionlink::programIsIdle();
@@ -80,7 +82,7 @@ bool waitForEvents(int timeoutMs, const std::function<bool()>& ready) {
   if (descriptors.empty()) return waitOffScreen(display, events, timeoutMs, ready);
   // What the display holds already, then one poll over its descriptors and the session.
   if (!display.pumpEvents(events, 0)) return false;
-  if (timeoutMs == 0 || ready() || display.holdsInput()) return true;
+  if (timeoutMs == 0 || ready() || display.holdsInput() || sessionlink::hasBufferedInput()) return true;
   sessionlink::programIsIdle();
   descriptors.push_back(session);
   std::vector<short> readiness = pollAll(descriptors, timeoutMs);

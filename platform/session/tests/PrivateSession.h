@@ -22,7 +22,10 @@ namespace platform::session {
 // What reaches one joined program, kept for the test to look at.
 class RecordingEvents : public SessionEvents {
  public:
-  void posted(const Frame& post) override { posts.push_back(post); }
+  void posted(const Frame& post) override {
+    posts.push_back(post);
+    if (onPost) onPost(post);
+  }
   void called(const Frame& call) override {
     calls.push_back(call);
     if (onCall) onCall(call);
@@ -37,6 +40,7 @@ class RecordingEvents : public SessionEvents {
   std::vector<uint32_t> gone, freed;
   int rejoins = 0;
   std::function<void(const Frame&)> onCall;
+  std::function<void(const Frame&)> onPost;
 };
 
 class PrivateSession : public testing::Test {

@@ -201,6 +201,64 @@ TEST_F(SessionServerTest, ACallToAProgramThatGoesComesBackAsGone) {
             static_cast<int64_t>(CallStatus::Gone));
 }
 
+// A program that asks the server something while it handles a message (a window being
+// deactivated asks for the clipboard's formats) takes another program's call only after it: on
+// Windows a sent message arrives only where the receiver yields, and a call run in the middle
+// of that handler would see, and leave, a half-changed program.
+TEST_F(SessionServerTest, ACallThatComesWhileTheProgramAsksTheServerWaitsUntilItsHandlerIsDone) {
+  RecordingEvents owner, caller;
+  SessionClient* a = join(&owner);
+  SessionClient* b = join(&caller);
+  ASSERT_TRUE(a && b);
+  uint32_t window = a->handleFirst() + 1;
+  a->send(windowState(window, "Sumora", "Maevo's Sumora"));
+  ASSERT_TRUE(pumpUntil(b, [&] { return !caller.states.empty(); }));
+  std::vector<std::string> happened;
+  owner.onPost = [&](const Frame&) {
+    happened.push_back("post handled from here");
+    std::optional<Frame> answer = a->request(RequestOperation::AddAtom, 1, 0, "SumoraFormat");
+    happened.push_back(answer ? "server answered" : "server did not answer");
+  };
+  owner.onCall = [&](const Frame& call) {
+    happened.push_back("call");
+    a->answer(call, CallStatus::Answered, 1);
+  };
+  // The post and the call reach the owner together: the server has passed both on before it
+  // answers the caller's own question.
+  b->send(Frame(FrameKind::Post).set(Field::Target, window).set(Field::Message, 0x0006));
+  b->send(Frame(FrameKind::Call)
+              .set(Field::Call, 4000)
+              .set(Field::Target, window)
+              .set(Field::Operation, static_cast<int64_t>(WindowOperation::SendMessage))
+              .set(Field::A, 0x0102));
+  ASSERT_TRUE(b->request(RequestOperation::FindAtom, 1, 0, "SumoraFormat"));
+  ASSERT_TRUE(pumpUntil(a, [&] { return !owner.calls.empty(); }));
+  EXPECT_EQ(happened, (std::vector<std::string>{"post handled from here", "server answered", "call"}));
+}
+
+// A program takes no session state sent before its latest focus report (it may have crossed the
+// report), so every report is followed by one, also a report that changes nothing for the others.
+TEST_F(SessionServerTest, AProgramHearsTheSessionsStateAfterEveryFocusReport) {
+  RecordingEvents first, second;
+  SessionClient* a = join(&first);
+  SessionClient* b = join(&second);
+  ASSERT_TRUE(a && b);
+  uint32_t windowOfA = a->handleFirst() + 1;
+  a->send(windowState(windowOfA, "Sumora", "Maevo's Sumora"));
+  a->send(Frame(FrameKind::Focus).set(Field::Active, windowOfA).set(Field::Focus, windowOfA));
+  auto stateAfterReports = [&](uint32_t reports) -> const Frame* {
+    for (const Frame& state : second.sessionStates)
+      if (state.u32(Field::Call) == reports && state.u32(Field::Active) == windowOfA) return &state;
+    return nullptr;
+  };
+  ASSERT_TRUE(pumpUntil(b, [&] { return stateAfterReports(0) != nullptr; }));
+  // b lets go of an activation it no longer had: the session stays as it was, and b hears so.
+  b->send(Frame(FrameKind::Focus).set(Field::Active, 0).set(Field::Focus, 0));
+  ASSERT_TRUE(pumpUntil(b, [&] { return stateAfterReports(1) != nullptr; }));
+  EXPECT_EQ(stateAfterReports(1)->u32(Field::Peer), a->peer());
+  EXPECT_EQ(stateAfterReports(1)->u32(Field::Focus), windowOfA);
+}
+
 // After the first call between two programs their calls and returns go over a channel of their
 // own; what either sent the server before still reaches the other first.
 TEST_F(SessionServerTest, CallsGoOverTheProgramsChannelAfterWhatTheyToldTheServer) {
