@@ -121,6 +121,28 @@ TEST_F(ProgramTest, SavedSettingsComeBackAtTheNextStart) {
       "Finance=1\r\nFunctions=1\r\nNumpad=1\r\n");
 }
 
+// A rebuild replaces the program file while the program runs; its help file is still the one
+// beside the program's name.
+TEST_F(ProgramTest, AProgramReplacedWhileItRunsStillFindsItsHelp) {
+  const std::string built = program;
+  runner.root().copyIn(built, "bin/sumora");
+  runner.root().copyIn(built + ".hlp", "bin/sumora.hlp");
+  program = root + "/bin/sumora";
+  ASSERT_TRUE(runner.startScripted());
+  runner.feed("dump\n");
+  ASSERT_TRUE(runner.awaitDumps(1)) << runner.errors();
+  runner.root().copyIn(built, "bin/sumora");
+  runner.feed("key F1\ndump\n");
+  ASSERT_TRUE(runner.awaitDumps(2)) << runner.errors();
+  runner.endScript();
+  EXPECT_TRUE(runner.awaitEnd());
+  const Json& dump = runner.dumps()[1];
+  EXPECT_TRUE(dump["messageBoxes"].items.empty()) << dump["messageBoxes"].items[0]["text"].text;
+  std::vector<std::string> captions;
+  for (const Json& window : dump["windows"].items) captions.push_back(window["caption"].text);
+  EXPECT_EQ(captions, (std::vector<std::string>{"Maevo's Sumora Help - Contents", "Maevo's Sumora"}));
+}
+
 TEST_F(ProgramTest, ScreenshotShowsTheWholeCalculator) {
   const std::string shot = root + "/calculator.png";
   const Screen screen = runExpecting("type 12.5+7=\nscreenshot " + shot + "\ndump\n", 1)[0];

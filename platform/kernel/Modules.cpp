@@ -13,6 +13,7 @@
 
 #include "platform/kernel/DosFiles.h"
 #include "platform/kernel/DosPath.h"
+#include "platform/kernel/Programs.h"
 #include "windows.h"
 
 namespace {
@@ -62,13 +63,11 @@ UINT GetSystemDirectory(LPSTR buffer, UINT size) {
 
 int GetModuleFileName(HINSTANCE instance, LPSTR buffer, int size) {
   if (!buffer || size <= 0) return 0;
-  char linked[PATH_MAX];
-  ssize_t length = readlink("/proc/self/exe", linked, sizeof linked - 1);
-  if (length <= 0) {
+  std::string path = platform::programFilePath();
+  if (path.empty()) {
     buffer[0] = 0;
     return 0;
   }
-  std::string path(linked, static_cast<size_t>(length));
   // The programs know themselves as "<name>.exe" and derive other names from the extension.
   std::string leaf = path.substr(path.rfind('/') + 1);
   if (leaf.find('.') == std::string::npos || leaf.find('.') == 0) path += ".exe";

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <csignal>
 #include <mutex>
@@ -155,6 +156,20 @@ bool waitForStartedPrograms(int timeoutMs) {
   std::unique_lock<std::mutex> guard(children().lock);
   return children().ended.wait_for(guard, std::chrono::milliseconds(timeoutMs),
                                    [] { return children().running.empty(); });
+}
+
+std::string programFilePath() {
+  char path[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return {};
+  std::string file(path, static_cast<size_t>(length));
+  // The kernel marks a program file that was removed or replaced since the start (a rebuild),
+  // but the file now under that name is the program's as much: its help file lies beside it.
+  constexpr std::string_view replacedMark = " (deleted)";
+  struct stat info;
+  if (file.ends_with(replacedMark) && lstat(file.c_str(), &info) != 0)
+    file.resize(file.size() - replacedMark.size());
+  return file;
 }
 
 }  // namespace platform

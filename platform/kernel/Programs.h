@@ -28,6 +28,9 @@ void installProgramStartHook(ProgramStartHook* hook);
 // True while a program WinExec started is running.
 bool startedProgramRunning(int processId);
 
+// The Linux path of the program file this process runs, as it was started; empty when unknown.
+std::string programFilePath();
+
 // Waits until every program that WinExec started has ended, at most timeoutMs milliseconds.
 // True when none runs any more.
 bool waitForStartedPrograms(int timeoutMs);

@@ -15,6 +15,7 @@
 #include "platform/kernel/DosPath.h"
 #include "platform/kernel/Handles.h"
 #include "platform/kernel/ProfileFile.h"
+#include "platform/kernel/Programs.h"
 #include "platform/progman/ProgramManager.h"
 #include "platform/session/SessionServer.h"
 #include "platform/user/SessionLink.h"
@@ -34,12 +35,6 @@ std::string commandLineOf(int argc, char** argv) {
     line += quote ? "\"" + argument + "\"" : argument;
   }
   return line;
-}
-
-std::string executablePath() {
-  char path[4096];
-  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
 }
 
 int runSessionService();
@@ -130,7 +125,8 @@ int main(int argc, char** argv) {
   HINSTANCE instance = 0;
   HINSTANCE previousInstance = 0;
   std::string why;
-  if (!platform::sessionlink::joinAtStart(executablePath(), desktop, &instance, &previousInstance, &why))
+  if (!platform::sessionlink::joinAtStart(platform::programFilePath(), desktop, &instance, &previousInstance,
+                                          &why))
     fprintf(stderr, "%s: no session (%s); the program runs alone\n", argv[0], why.c_str());
   if (!instance) instance = platform::newHandle();
   std::string commandLine = commandLineOf(argc, argv);

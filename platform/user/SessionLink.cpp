@@ -171,12 +171,6 @@ bool SessionBlocks::release(HGLOBAL handle) {
   return answer && answer->number(Field::Result) == 1;
 }
 
-std::string executablePath() {
-  char path[4096];
-  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
-}
-
 bool Link::join(const std::string& name, const std::string& programName, std::string* why) {
   session::JoinOptions options;
   options.session = name;
@@ -456,7 +450,7 @@ std::vector<std::pair<std::string, std::string>> Link::environmentForChild() {
     // A program alone on an off-screen display makes a session for the programs it starts.
     std::string why;
     std::string name = "private-" + std::to_string(getpid());
-    if (!join(name, program.empty() ? executablePath() : program, &why)) {
+    if (!join(name, program.empty() ? programFilePath() : program, &why)) {
       std::fprintf(stderr, "session: cannot start a session for the started program: %s\n", why.c_str());
       return settings;
     }
@@ -864,7 +858,7 @@ std::vector<std::string> dumpOtherPrograms() {
 }
 
 std::string programName() {
-  std::string path = link().program.empty() ? executablePath() : link().program;
+  std::string path = link().program.empty() ? programFilePath() : link().program;
   return path.substr(path.rfind('/') + 1);
 }
 

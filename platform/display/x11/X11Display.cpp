@@ -31,6 +31,7 @@
 #include "platform/display/DumpOnSignal.h"
 #include "platform/display/x11/X11DisplayInternal.h"
 #include "platform/display/x11/X11Text.h"
+#include "platform/kernel/Programs.h"
 
 namespace platform::x11 {
 namespace {
@@ -257,10 +258,8 @@ int X11Display::readDotsPerInch() {
 }
 
 std::string X11Display::readProgramName() {
-  char path[4096];
-  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return "sumora";
-  std::string full(path, static_cast<size_t>(length));
+  const std::string full = programFilePath();
+  if (full.empty()) return "sumora";
   size_t slash = full.rfind('/');
   return slash == std::string::npos ? full : full.substr(slash + 1);
 }
