@@ -153,12 +153,13 @@ void ensureImage(Window& topLevel) {
 // The pixels of an icon, drawn once by DrawIcon on a transparent image: the display needs no
 // knowledge of icon handles. Icons never change once loaded, so each is drawn once.
 std::shared_ptr<const WindowIcon> iconImageOf(HICON icon) {
-  static std::map<HICON, std::shared_ptr<const WindowIcon>> drawn;
+  static std::map<std::pair<HICON, int>, std::shared_ptr<const WindowIcon>> drawn;
   if (!icon) return nullptr;
-  auto found = drawn.find(icon);
+  // DrawIcon grows an icon with the screen's density; the image has the size it is drawn at,
+  // or a dense screen's window manager would show only the icon's top left quarter.
+  const int size = GetSystemMetrics(SM_CXICON);
+  auto found = drawn.find({icon, size});
   if (found != drawn.end()) return found->second;
-  // Icons are drawn as their 32 by 32 pixels, at every density.
-  constexpr int size = 32;
   cairo_surface_t* image = gdi::createTransparentImage(size, size);
   std::shared_ptr<WindowIcon> result;
   if (HDC dc = gdi::createDeviceContext(image, gdi::DeviceSetup{})) {
@@ -171,7 +172,7 @@ std::shared_ptr<const WindowIcon> iconImageOf(HICON icon) {
     gdi::destroyDeviceContext(dc);
   }
   gdi::releaseImage(image);
-  drawn[icon] = result;
+  drawn[{icon, size}] = result;
   return result;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/user/menus/StandardIcons.h"
@@ -115,3 +116,34 @@ TEST_F(MenuFixture, IconsGrowWithADenseScreen) {
 }
 
 }  // namespace
+
+// The window manager shows the icon a window hands the display: on a dense screen it is drawn
+// larger, and all of it reaches the display, not its top left quarter.
+TEST_F(MenuFixture, AWindowsIconReachesTheDisplayWholeOnADenseScreen) {
+  static const std::vector<uint32_t> red(32 * 32, 0xFFFF0000);
+  static const ICONTEMPLATE square = {32, 32, red.data()};
+  static const NAMEDICON icons[] = {{"SQUARE", &square}};
+  static const RESOURCETABLE table = {nullptr, 0, nullptr, 0, nullptr, 0, icons, 1};
+  for (int dpi : {96, 192}) {
+    SCOPED_TRACE(dpi);
+    platform::HeadlessDisplay& display = platform::installFreshHeadlessDisplay(dpi);
+    RegisterResources(&table);
+    WNDCLASS windowClass{};
+    windowClass.lpfnWndProc = DefWindowProc;
+    windowClass.lpszClassName = "IconTest";
+    windowClass.hIcon = LoadIcon(0, "SQUARE");
+    RegisterClass(&windowClass);
+    HWND window =
+        CreateWindow("IconTest", "Icon", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, 0, 0, 0, nullptr);
+    const platform::TopLevelWindow* shown = display.window(window);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->iconImage, nullptr);
+    const platform::WindowIcon& icon = *shown->iconImage;
+    const int size = 32 * dpi / 96;
+    EXPECT_EQ(icon.width, size);
+    EXPECT_EQ(icon.height, size);
+    ASSERT_EQ(icon.pixels.size(), static_cast<size_t>(size * size));
+    for (int corner : {0, size - 1, size * (size - 1), size * size - 1})
+      EXPECT_EQ(icon.pixels[static_cast<size_t>(corner)], 0xFFFF0000u) << "pixel " << corner;
+  }
+}
