@@ -20,7 +20,7 @@ SettingsAside::SettingsAside(LPCSTR settingsName, LPCSTR asideName, LPCSTR recor
 BOOL SettingsAside::moveAside() {
   // A file already aside is the user's from a move that was never undone: it must not be
   // overwritten, nor the settings file in its place taken for the user's.
-  if (DosExists(aside_.name()) || DosExists(record_.name())) return FALSE;
+  if (earlierMoveLeft()) return FALSE;
   const bool userFile = DosExists(settings_.name()) != 0;
   char task[16];
   std::snprintf(task, sizeof task, "%u", static_cast<unsigned>(GetCurrentTask()));
@@ -34,6 +34,10 @@ BOOL SettingsAside::moveAside() {
     return FALSE;
   }
   return TRUE;
+}
+
+BOOL SettingsAside::earlierMoveLeft() const {
+  return DosExists(aside_.name()) || DosExists(record_.name());
 }
 
 void SettingsAside::restore() {

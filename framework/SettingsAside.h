@@ -18,6 +18,9 @@ class SettingsAside {
   // move). FALSE, with nothing changed, when a file is still aside from an earlier move or the
   // file cannot be moved.
   BOOL moveAside();
+  // TRUE when a file is aside, or a record of a move, from an earlier move that was never
+  // undone: what keeps moveAside from moving, as opposed to a folder that cannot be written.
+  BOOL earlierMoveLeft() const;
   // Deletes what stood in the settings file's place and moves the user's file back; the record
   // goes only once that has been done, so that a failure is tried again at the next start.
   void restore();

@@ -24,7 +24,7 @@ TEST_F(ProgramLayoutTest, HidingAndShowingABarShrinksAndGrowsTheWindow) {
   EXPECT_EQ(screens[1].bars, (std::vector<std::string>{"Ave", "1/X", "Deg", "Loan", "7"}));
   EXPECT_EQ(screens[2].height, screens[0].height);
   EXPECT_TRUE(screens[2].checked("Memory"));
-  EXPECT_EQ(screens[2].bars.size(), 6u);
+  ASSERT_EQ(screens[2].bars.size(), 6u);
   EXPECT_EQ(screens[2].bars.back(), "MS");  // its dialog is made anew, after the others
 }
 

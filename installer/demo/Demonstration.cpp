@@ -40,10 +40,14 @@ void SumoraInstaller::runDemonstration() {
   SettingsAside aside = userSettings();
   // Neither the user's file nor one left aside before may be written over or deleted.
   if (!aside.moveAside()) {
-    MessageBox(handle,
-               "Your settings file could not be put aside for the demonstration: a file 'sruser.ini' from an "
-               "earlier demonstration may still be in the Windows directory.",
-               "Sumora", MB_OK | MB_ICONEXCLAMATION);
+    MessageBox(
+        handle,
+        aside.earlierMoveLeft()
+            ? "Your settings file could not be put aside for the demonstration: a file 'sruser.ini' from "
+              "an earlier demonstration may still be in the Windows directory."
+            : "Your settings file could not be put aside for the demonstration: the Windows directory "
+              "cannot be written (the disk may be full).",
+        "Sumora", MB_OK | MB_ICONEXCLAMATION);
     return;
   }
   for (const auto& setting : demonstrationSettings)

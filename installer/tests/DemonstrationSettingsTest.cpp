@@ -62,6 +62,23 @@ TEST_F(DemonstrationSettingsTest, AnEarlierFileAsideStopsTheDemonstration) {
   EXPECT_EQ(readFile("drive_c/WINDOWS/sumora.ini"), "[Sumora]\nSyntax=263\n");
 }
 
+// On a full disk the record of the move cannot be written: the demonstration does not start, says
+// why, and the user's file stays where it was.
+TEST_F(DemonstrationSettingsTest, AFullDiskStopsTheDemonstrationAndMovesNothing) {
+  writeInstallationWithoutProgram();
+  writeFile("drive_c/WINDOWS/sumora.ini", userSettings);
+  fileSizeLimit = 8;
+  auto screens = runExpecting("click #105\ndump\n", 1);
+  const Box refused{
+      "Your settings file could not be put aside for the demonstration: the Windows directory cannot be "
+      "written (the disk may be full).",
+      "Sumora", OK_EXCLAMATION};
+  EXPECT_EQ(boxesOf(screens), std::vector<Box>{refused});
+  EXPECT_EQ(readFile("drive_c/WINDOWS/sumora.ini"), userSettings);
+  EXPECT_FALSE(exists("drive_c/WINDOWS/sruser.ini"));
+  EXPECT_FALSE(exists("drive_c/WINDOWS/srdemo.ini"));
+}
+
 TEST_F(DemonstrationSettingsTest, TheNextInstallerStartRestoresAfterAKilledDemonstration) {
   for (bool userHadSettings : {true, false}) {
     writeAbandonedDemonstration(userHadSettings);
