@@ -151,6 +151,16 @@ bool FrameChannel::flush() {
   return !broken_;
 }
 
+bool FrameChannel::flushWithin(int timeoutMs) {
+  while (flush() && !output_.empty()) {
+    pollfd wait{socket_, POLLOUT, 0};
+    int result = poll(&wait, 1, timeoutMs);
+    if (result < 0 && errno == EINTR) continue;
+    if (result <= 0) return false;
+  }
+  return !broken_;
+}
+
 bool FrameChannel::waitReadable(int timeoutMs) {
   for (;;) {
     if (!flush()) return true;  // the broken connection is for receive to report

@@ -32,6 +32,9 @@ class FrameChannel {
   bool send(const Frame& frame);
   // Writes what is queued. False when the connection broke.
   bool flush();
+  // Writes all that is queued, waiting at most timeoutMs for the other end to take it. False when
+  // the connection broke or the other end took too long.
+  bool flushWithin(int timeoutMs);
   bool hasQueuedOutput() const { return !output_.empty(); }
   // Bytes received and not yet handed out as frames (what came with the last frame read).
   bool hasBufferedInput() const { return inputStart_ < input_.size(); }

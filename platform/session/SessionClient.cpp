@@ -21,6 +21,9 @@ namespace {
 constexpr int kServerStartMs = 20000;
 // A server that took the connection answers the hello within this, or it is ending.
 constexpr int kGreetingMs = 2000;
+// The program that called reads while it waits for the answer; one that takes longer than this
+// to read it has stopped reading.
+constexpr int kWholeAnswerMs = 10000;
 
 long long monotonicMs() {
   timespec now{};
@@ -480,15 +483,17 @@ void SessionClient::answer(const Frame& call, CallStatus status, int64_t result,
       .set(Field::Result, result)
       .set(Field::A, a)
       .setText(Field::Text, std::move(text));
-  // A call answers the way it came.
+  // A call answers the way it came. The answer is written whole before the program goes back to
+  // its wait, which watches only for what comes in (a dump's answer is more than a socket holds).
   auto direct = std::make_pair(call.u32(Field::Caller), call.u32(Field::Call));
   if (!answeringDirect_.erase(direct)) {
-    sendToServer(reply);
+    if (sendToServer(reply)) channel_->flushWithin(kWholeAnswerMs);
     return;
   }
   if (!syncWithServer()) return;
   std::shared_ptr<DirectChannels::Channel> channel = direct_.find(direct.first);
-  if (channel && !channel->frames.send(reply)) closeDirect(direct.first);
+  if (channel && !(channel->frames.send(reply) && channel->frames.flushWithin(kWholeAnswerMs)))
+    closeDirect(direct.first);
 }
 
 bool SessionClient::send(const Frame& frame) {

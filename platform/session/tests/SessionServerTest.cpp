@@ -272,12 +272,17 @@ TEST_F(SessionServerTest, CallsGoOverTheProgramsChannelAfterWhatTheyToldTheServe
   ASSERT_TRUE(pumpUntil(b, [&] { return !caller.states.empty(); }));
   b->setWindowOwners([&](uint32_t w) { return w == window ? a->peer() : 0u; });
   // The owner posts to the caller before it answers, and notes the posts it had when called.
-  std::atomic<bool> postFirst{true};
   std::atomic<size_t> postsWhenCalled{0};
+  // At the end it answers with more text than a socket holds at once (a dump's).
+  std::atomic<bool> dumpAnswer{false};
+  const std::string dump(3u << 20, 'x');
   owner.onCall = [&](const Frame& call) {
     postsWhenCalled = owner.posts.size();
-    if (postFirst)
-      a->send(Frame(FrameKind::Post).set(Field::Target, callersWindow).set(Field::Message, 0x0400));
+    if (dumpAnswer) {
+      a->answer(call, CallStatus::Answered, 42, 0, dump);
+      return;
+    }
+    a->send(Frame(FrameKind::Post).set(Field::Target, callersWindow).set(Field::Message, 0x0400));
     a->answer(call, CallStatus::Answered, call.number(Field::A) * 2);
   };
   std::atomic<bool> stop{false};
@@ -292,15 +297,27 @@ TEST_F(SessionServerTest, CallsGoOverTheProgramsChannelAfterWhatTheyToldTheServe
     EXPECT_EQ(postsWhenCalled.load(), round) << "the caller's post reached the owner before its call";
     EXPECT_EQ(caller.posts.size(), round) << "the owner's post reached the caller before its answer";
   }
-  // With the server stopped a call still goes and comes back: it does not pass the server.
-  postFirst = false;
+  // With the server stopped a call still goes and comes back, with more text than a socket
+  // holds at once (a dump's): it does not pass the server, and the answer is sent whole though
+  // the owner goes back to waiting for what comes to it.
+  dumpAnswer = true;
   ASSERT_EQ(kill(serverProcess, SIGSTOP), 0);
+  // The server goes on after a while whatever happens: a call it had to route would come back
+  // only then.
+  std::atomic<bool> resumed{false};
+  std::thread resuming([&] {
+    for (int waited = 0; waited < 200 && !stop; ++waited) usleep(50000);
+    resumed = true;
+    kill(serverProcess, SIGCONT);
+  });
   Frame reply = b->call(window, WindowOperation::SendMessage, {21, 0, 0, 0, 0, 0});
-  kill(serverProcess, SIGCONT);
+  EXPECT_FALSE(resumed) << "the call waited for the server";
   stop = true;
+  resuming.join();
   serving.join();
   EXPECT_EQ(reply.number(Field::Status), static_cast<int64_t>(CallStatus::Answered));
   EXPECT_EQ(reply.number(Field::Result), 42);
+  EXPECT_EQ(reply.text(Field::Text).size(), 3u << 20);
 }
 
 // The other end of a channel is a program the server admitted, and still every frame from it is
