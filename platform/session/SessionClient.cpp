@@ -24,6 +24,9 @@ constexpr int kGreetingMs = 2000;
 // The program that called reads while it waits for the answer; one that takes longer than this
 // to read it has stopped reading.
 constexpr int kWholeAnswerMs = 10000;
+// Once the server it started has ended, how long a program still asks: a server another program
+// started at the same moment may be coming up.
+constexpr int kEndedServerGraceMs = 500;
 
 long long monotonicMs() {
   timespec now{};
@@ -78,6 +81,8 @@ bool SessionClient::connectAndGreet(std::string* why) {
   if (!sessionPaths(options_.session, &paths, why)) return false;
   long long deadline = monotonicMs() + kServerStartMs;
   bool started = false;
+  pid_t server = 0;
+  long long serverEndedAt = -1;
   std::string lastReason;
   // A server that is just ending (or was killed) may still take a connection it never answers.
   // One new server is started, which waits for the ending one's lock; it is asked until the
@@ -108,11 +113,21 @@ bool SessionClient::connectAndGreet(std::string* why) {
       return false;
     }
     if (!started) {
-      if (!startService(options_.serverProgram, "session", {{"SUMORA_SESSION", options_.session}})) {
+      server = startService(options_.serverProgram, "session", {{"SUMORA_SESSION", options_.session}});
+      if (!server) {
         *why = "cannot start the session server";
         return false;
       }
       started = true;
+    } else if (serverEndedAt < 0 && serviceEnded(server)) {
+      serverEndedAt = monotonicMs();
+    } else if (serverEndedAt >= 0 && monotonicMs() - serverEndedAt > kEndedServerGraceMs) {
+      // The server it started gave up (its reason is on standard error: a full disk, a folder it
+      // may not write), and no other server took its place: waiting longer would only delay the
+      // program's start alone.
+      *why = "the session server that was started for " + paths.socket + " ended without serving" +
+             (lastReason.empty() ? "" : " (" + lastReason + ")");
+      return false;
     }
     usleep(5000);
   }

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <thread>
 
 extern char** environ;
@@ -53,7 +55,23 @@ int executableCopy() {
   return copy;
 }
 
+// The services this process started that have ended, as their reapers saw them.
+struct EndedServices {
+  std::mutex lock;
+  std::set<pid_t> ended;
+};
+EndedServices& endedServices() {
+  static EndedServices* services = new EndedServices;  // reapers may outlive static destruction
+  return *services;
+}
+
 }  // namespace
+
+bool serviceEnded(pid_t service) {
+  EndedServices& services = endedServices();
+  std::lock_guard<std::mutex> guard(services.lock);
+  return services.ended.count(service) != 0;
+}
 
 pid_t startService(const std::string& executable, const std::string& service,
                    const std::vector<std::pair<std::string, std::string>>& settings) {
@@ -93,6 +111,9 @@ pid_t startService(const std::string& executable, const std::string& service,
     int status;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    EndedServices& services = endedServices();
+    std::lock_guard<std::mutex> guard(services.lock);
+    services.ended.insert(child);
   }).detach();
   return child;
 }

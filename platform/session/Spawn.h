@@ -18,5 +18,7 @@ std::vector<std::string> environmentWith(const std::vector<std::pair<std::string
 // output on /dev/null. 0 when it could not be started.
 pid_t startService(const std::string& executable, const std::string& service,
                    const std::vector<std::pair<std::string, std::string>>& settings = {});
+// True once a service this process started has ended (it failed to start, or its work is done).
+bool serviceEnded(pid_t service);
 
 }  // namespace platform::session

@@ -655,5 +655,22 @@ TEST_F(SessionServerTest, AProgramOutlastsAServerThatTakesConnectionsAndAnswersN
   EXPECT_EQ(started, 1);
 }
 
+// A server that cannot take the session's lock (a full disk, a folder in the lock file's place)
+// ends at once; the program learns so, and runs alone, instead of waiting for a server.
+TEST_F(SessionServerTest, AProgramIsToldWhenTheServerItStartedEndedWithoutServing) {
+  SessionPaths paths;
+  std::string why;
+  ASSERT_TRUE(sessionPaths(name, &paths, &why)) << why;
+  ASSERT_EQ(mkdir(paths.lock.c_str(), 0700), 0);
+  JoinOptions options;
+  options.session = name;
+  options.program = "test-program";
+  options.serverProgram = SUMORA_SESSION_PEER_PROGRAM;
+  RecordingEvents events;
+  EXPECT_EQ(SessionClient::join(options, &events, &why), nullptr);
+  EXPECT_EQ(why, "the session server that was started for " + paths.socket + " ended without serving");
+  rmdir(paths.lock.c_str());
+}
+
 }  // namespace
 }  // namespace platform::session
