@@ -2,6 +2,12 @@
 // message boxes answered; then the files, win.ini and the settings file as they were left.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "installer/tests/InstallerRun.h"
@@ -150,6 +156,40 @@ TEST_F(InstallationTest, ACopyThatFailsHalfWayLeavesTheOldFileWhole) {
   EXPECT_EQ(readFile("drive_c/SUMORA/data.dat"), "the old data");
   std::vector<std::string> left;
   for (const auto& entry : std::filesystem::directory_iterator(root + "/drive_c/SUMORA"))
+    left.push_back(entry.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{"data.dat"});
+}
+
+// A disk that is really full: a small file system of the test's own as drive D: (mounting one
+// needs root; elsewhere the test is skipped). The copy fails, the old file stays whole and no part
+// of the new one is left.
+TEST_F(InstallationTest, AFullDiskFailsTheCopyAndLeavesTheOldFileWhole) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+  const std::string disk = root + "/full";
+  std::filesystem::create_directories(disk);
+  if (mount("sumora-test", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "cannot mount a small file system: " << std::strerror(errno);
+  struct Unmount {
+    std::string path;
+    ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+  } unmount{disk};
+  writeDiskette({{"PACKING.LST", "1 data.dat\n"}, {"data.dat", std::string(100000, 'x')}});
+  writeFile("drives", "A=" + root + "/floppy\nD=" + disk + "\n");
+  writeFile("full/SUMORA/data.dat", "the old data");
+  const int filler = open((disk + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(filler, 0);
+  const std::string block(4096, 'f');
+  while (write(filler, block.data(), block.size()) > 0) {
+  }
+  close(filler);
+
+  auto screens = runExpecting("click #102\n" + fill(1003, "D:\\SUMORA") + "click #1\ndump\nclick #2\n", 1);
+  EXPECT_EQ(boxesOf(screens),
+            (std::vector<Box>{
+                {"Error writing file!", "D:\\SUMORA\\data.dat", OK_EXCLAMATION}, copyFailed, notInstalled}));
+  EXPECT_EQ(readFile("full/SUMORA/data.dat"), "the old data");
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(disk + "/SUMORA"))
     left.push_back(entry.path().filename());
   EXPECT_EQ(left, std::vector<std::string>{"data.dat"});
 }
