@@ -591,15 +591,23 @@ void X11Display::present(HWND window, cairo_surface_t* image, const RECT& dirty)
   RECT area = dirty;
   area.left = std::max(area.left, 0);
   area.top = std::max(area.top, 0);
-  area.right = std::min(
-      {area.right, cairo_image_surface_get_width(image), cairo_xlib_surface_get_width(shown->target)});
-  area.bottom = std::min(
-      {area.bottom, cairo_image_surface_get_height(image), cairo_xlib_surface_get_height(shown->target)});
+  area.right = std::min(area.right, cairo_xlib_surface_get_width(shown->target));
+  area.bottom = std::min(area.bottom, cairo_xlib_surface_get_height(shown->target));
   if (area.right <= area.left || area.bottom <= area.top) return;
+  const int imageWidth = cairo_image_surface_get_width(image);
+  const int imageHeight = cairo_image_surface_get_height(image);
   cairo_t* cr = cairo_create(shown->target);
   cairo_rectangle(cr, area.left, area.top, widthOf(area), heightOf(area));
   cairo_clip(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  // A window grown before the core has drawn it at its new size is white beyond the core's
+  // image until then, as a new window is before its first picture.
+  if (area.right > imageWidth || area.bottom > imageHeight) {
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_rectangle(cr, 0, 0, imageWidth, imageHeight);
+    cairo_clip(cr);
+  }
   cairo_set_source_surface(cr, image, 0, 0);
   cairo_paint(cr);
   cairo_destroy(cr);

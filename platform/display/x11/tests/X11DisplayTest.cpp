@@ -425,6 +425,14 @@ TEST_F(X11DisplayTest, PresentCopiesOnlyTheDirtyPartAndExposuresAskTheCoreAgain)
   EXPECT_FALSE(events_.only("expose").empty());
   events_.onExpose = nullptr;
 
+  // A window grown before the core drew it at its new size: white beyond the core's image.
+  cairo_surface_t* small = filledImage(20, 20, 1, 0, 0);
+  display_->present(kMain, small, RECT{0, 0, 40, 40});
+  EXPECT_TRUE(pumpUntil([&] { return pixelAt(xid, 30, 30) == 0xFFFFFFu; }));
+  EXPECT_EQ(pixelAt(xid, 15, 15), 0xFF0000u);
+  EXPECT_EQ(pixelAt(xid, 30, 5), 0xFFFFFFu);
+  cairo_surface_destroy(small);
+
   server_->saveScreenshot(screenshotFolder() + "/present.png");
   cairo_surface_destroy(picture);
 }
