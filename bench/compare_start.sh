@@ -3,8 +3,8 @@
 # and after a change): on a private Xvfb without a window manager, round after round, each
 # calculator on a fresh root and on its own warm root, the cairo floor between them and xcalc
 # once a round, all under sumora_bench_xprobe; then the medians and each one's ratio to the
-# floor. The user's font memory ($XDG_CACHE_HOME/sumora/fonts) is what a desktop start finds: a
-# calculator's first start here fills it if need be, before the rounds.
+# floor. The user's font memory ($XDG_CACHE_HOME/sumora/fonts-PROGRAM) is what a desktop start
+# finds: a calculator's first start here fills it if need be, before the rounds.
 #
 #   bench/compare_start.sh [BUILD_DIR] [RUNS] [SUMORA...]   (default: BUILD_DIR's calculator/sumora)
 set -euo pipefail

@@ -1,6 +1,9 @@
 #include "platform/gdi/FontMemory.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,11 +20,20 @@ namespace {
 const char kHeader[] = "sumora remembered fonts 1";
 const char kEnd[] = "end";
 
+// One file per program, named after its executable: the faces one program draws, which its
+// start reads whole.
 std::string memoryPath() {
+  char link[4096];
+  ssize_t length = readlink("/proc/self/exe", link, sizeof link - 1);
+  std::string program = length > 0 ? std::string(link, static_cast<size_t>(length)) : std::string();
+  program = program.substr(program.rfind('/') + 1);
+  for (char& c : program)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_' && c != '-') c = '_';
+  if (program.empty()) return {};
   const char* cache = std::getenv("XDG_CACHE_HOME");
-  if (cache && cache[0] == '/') return std::string(cache) + "/sumora/fonts";
+  if (cache && cache[0] == '/') return std::string(cache) + "/sumora/fonts-" + program;
   const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return std::string(home) + "/.cache/sumora/fonts";
+  if (home && home[0] == '/') return std::string(home) + "/.cache/sumora/fonts-" + program;
   return {};
 }
 
@@ -36,19 +48,31 @@ std::string number(double value) {
   return text;
 }
 
+// The measures line: the size, the widest advance, then each character's glyph and advance.
+bool readMeasures(const std::string& line, RememberedFace* face) {
+  const char* at = line.c_str();
+  char* end = nullptr;
+  face->size = std::strtod(at, &end);
+  if (end == at) return false;
+  face->maxWidth = static_cast<int>(std::strtol(at = end, &end, 10));
+  if (end == at) return false;
+  for (int byte = 0; byte < 256; ++byte) {
+    face->glyph[byte] = std::strtoul(at = end, &end, 10);
+    if (end == at) return false;
+    face->advance[byte] = std::strtod(at = end, &end);
+    if (end == at) return false;
+  }
+  return *end == '\0' && face->size > 0;
+}
+
 bool readFace(std::istream& in, RememberedFace* face) {
   std::string line;
   if (!std::getline(in, line) || line.rfind("pattern ", 0) != 0) return false;
   face->pattern = line.substr(8);
   if (!std::getline(in, line) || line.rfind("file ", 0) != 0) return false;
   face->file = line.substr(5);
-  if (!std::getline(in, line)) return false;
-  std::istringstream measures(line);
-  std::string word;
-  if (!(measures >> word >> face->size >> face->maxWidth) || word != "measures") return false;
-  for (int byte = 0; byte < 256; ++byte)
-    if (!(measures >> face->glyph[byte] >> face->advance[byte])) return false;
-  return face->size > 0 && !face->pattern.empty();
+  if (!std::getline(in, line) || line.rfind("measures ", 0) != 0) return false;
+  return readMeasures(line.substr(9), face) && !face->pattern.empty();
 }
 
 }  // namespace

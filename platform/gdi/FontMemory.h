@@ -1,4 +1,4 @@
-// The faces of earlier starts, kept in the user's cache folder ($XDG_CACHE_HOME/sumora/fonts):
+// The faces of earlier starts, kept in the user's cache folder ($XDG_CACHE_HOME/sumora/fonts-PROGRAM):
 // for each font as a program drew it at one density, the matched pattern, the size the search
 // chose and every character's glyph and advance, with the stamp of the configuration they were
 // matched under. A start whose stamp still holds draws with them at once; any change on the
