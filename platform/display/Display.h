@@ -97,9 +97,13 @@ class Display {
   virtual ~Display() = default;
   virtual const char* name() const = 0;
 
-  // True when the platform draws caption and frame itself (off-screen displays); false when the
-  // desktop's window manager draws them and the surface starts at the menu bar.
+  // True when the platform draws caption and frame itself (off-screen displays, an X server
+  // without a window manager); false when the desktop's window manager draws them and the
+  // surface starts at the menu bar.
   virtual bool drawsFrames() const = 0;
+  // True when the windows live in images only, on a clock of the display's own (headless,
+  // script); a desktop's clock is real time.
+  virtual bool offScreen() const { return false; }
   virtual FrameMetrics frameMetrics() const = 0;
   virtual int dotsPerInch() const = 0;
   virtual RECT screenRect() const = 0;

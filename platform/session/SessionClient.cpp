@@ -399,7 +399,16 @@ std::optional<Frame> SessionClient::awaitReply(FrameKind kind, uint32_t call, in
   }
 }
 
+void SessionClient::runBeforeSending() {
+  // What the hook sends comes through here too.
+  if (!beforeSending_ || runningBeforeSending_) return;
+  runningBeforeSending_ = true;
+  beforeSending_();
+  runningBeforeSending_ = false;
+}
+
 bool SessionClient::sendToServer(const Frame& frame) {
+  runBeforeSending();
   if (!channel_ || !channel_->send(frame)) return false;
   ++sentToServer_;
   return true;
@@ -459,6 +468,7 @@ Frame SessionClient::call(uint32_t target, WindowOperation operation, const std:
   Frame gone(FrameKind::Return);
   gone.set(Field::Status, static_cast<int64_t>(CallStatus::Gone));
   if (!channel_) return gone;
+  runBeforeSending();
   uint32_t call = nextCall();
   Frame frame(FrameKind::Call);
   frame.set(Field::Call, call)
@@ -491,6 +501,7 @@ Frame SessionClient::call(uint32_t target, WindowOperation operation, const std:
 void SessionClient::answer(const Frame& call, CallStatus status, int64_t result, int64_t a,
                            std::string text) {
   if (!channel_) return;
+  runBeforeSending();
   Frame reply(FrameKind::Return);
   reply.set(Field::Call, call.number(Field::Call))
       .set(Field::Caller, call.number(Field::Caller))

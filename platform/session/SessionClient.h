@@ -110,6 +110,9 @@ class SessionClient {
   void answer(const Frame& call, CallStatus status, int64_t result, int64_t a = 0, std::string text = {});
   // Post, WindowState, WindowGone, Focus: sent as they are.
   bool send(const Frame& frame);
+  // Runs before any frame leaves for the server or a channel, so that what the core holds back
+  // (its latest focus) goes ahead of whatever follows it.
+  void setBeforeSending(std::function<void()> hook) { beforeSending_ = std::move(hook); }
 
   // While the program waits for an answer, these descriptors are watched too and onReadable is
   // called when one of them has something (the display's connection, so that windows keep
@@ -144,6 +147,7 @@ class SessionClient {
   // An answer from the server came for a frame sent as the mark-th: it has handled those before.
   void handledThrough(uint64_t mark) { handledThrough_ = std::max(handledThrough_, mark); }
   bool syncWithServer();
+  void runBeforeSending();
   uint32_t nextCall() { return ++lastCall_ ? lastCall_ : ++lastCall_; }
 
   JoinOptions options_;
@@ -163,6 +167,8 @@ class SessionClient {
   std::function<void()> onHookReadable_;
   DirectChannels direct_;
   std::function<uint32_t(uint32_t)> ownerOf_;
+  std::function<void()> beforeSending_;
+  bool runningBeforeSending_ = false;
   // Calls that came over a channel and are being answered: (caller, call).
   std::set<std::pair<uint32_t, uint32_t>> answeringDirect_;
   uint64_t sentToServer_ = 0;    // frames sent to the server on this connection

@@ -75,6 +75,7 @@ class Link : public session::SessionEvents, public ProgramStartHook {
   bool awaitFirstRead(int processId, int timeoutMs) override;
 
   void publish(const Window& window);
+  void reportFocus();
   void answerSend(const Frame& call, HWND target);
   void answerDescribe(const Frame& call, HWND target);
   void answerWhenIdle(const Frame& call);
@@ -93,6 +94,10 @@ class Link : public session::SessionEvents, public ProgramStartHook {
   HWND reportedActive = 0;
   HWND reportedFocus = 0;
   uint32_t focusReportsSent = 0;
+  // The activation and focus as they stand, for the next report.
+  HWND activeNow = 0;
+  HWND focusNow = 0;
+  bool focusMoved = false;
   bool firstReadNoted = false;
   int answeringSends = 0;
   int ownerDescriptor = -2;  // not looked up yet
@@ -182,6 +187,7 @@ bool Link::join(const std::string& name, const std::string& programName, std::st
   std::unique_ptr<session::SessionClient> joined = session::SessionClient::join(options, this, why);
   if (!joined) return false;
   client = std::move(joined);
+  client->setBeforeSending([] { link().reportFocus(); });
   program = programName;
   // Calls to a top-level window the session announced may go straight to its program.
   client->setWindowOwners([this](uint32_t window) {
@@ -252,6 +258,8 @@ void Link::windowState(const Frame& state) {
 }
 
 void Link::sessionState(const Frame& state) {
+  // A change not told yet is told first: the state was sent before the server knew of it.
+  reportFocus();
   // A state sent before the server had our latest report is stale: we activated since, and the
   // state that follows our report will say so.
   if (state.u32(Field::Call) < focusReportsSent) return;
@@ -363,7 +371,7 @@ void Link::answerBoxQuestion(const Frame& call) {
 }
 
 void Link::clockReached(uint32_t time) {
-  if (!hasDisplay() || !currentDisplay().drawsFrames()) return;
+  if (!hasDisplay() || !currentDisplay().offScreen()) return;
   currentDisplay().clockReached(time);
   clockShared = currentDisplay().now();
   clockKnown = true;
@@ -371,7 +379,7 @@ void Link::clockReached(uint32_t time) {
 
 void Link::shareClock() {
   // Only off-screen clocks are shared: a desktop's clock is real time in every program.
-  if (!client || !hasDisplay() || !currentDisplay().drawsFrames()) return;
+  if (!client || !hasDisplay() || !currentDisplay().offScreen()) return;
   DWORD now = currentDisplay().now();
   if (clockKnown && now == clockShared) return;
   clockShared = now;
@@ -456,7 +464,7 @@ std::vector<std::pair<std::string, std::string>> Link::environmentForChild() {
     }
   }
   settings.emplace_back("SUMORA_SESSION", client->session());
-  if (hasDisplay() && !currentDisplay().drawsFrames()) return settings;
+  if (hasDisplay() && !currentDisplay().offScreen()) return settings;
   // An off-screen display is shared: the started program shows its windows there too, on the
   // session's clock, and goes when the program whose display it is goes. Under a script, its
   // display takes its lines from the script.
@@ -660,19 +668,35 @@ void topLevelDestroyed(HWND window) {
   if (l.reportedActive == window) l.reportedActive = l.reportedFocus = 0;
 }
 
+// The session hears of the focus when the program waits or sends anything, so what moves and
+// comes back within one message (a bar button's flash takes the focus and gives it back) costs
+// no frame; this program's own questions see the change at once.
 void focusChanged(HWND active, HWND focus) {
   Link& l = link();
-  if (!l.client || (active == l.reportedActive && focus == l.reportedFocus)) return;
-  l.reportedActive = active;
-  l.reportedFocus = focus;
+  if (!l.client) return;
+  l.activeNow = active;
+  l.focusNow = focus;
+  l.focusMoved = true;
   if (active) {
     l.sessionActive = active;
     l.sessionFocus = focus;
     l.activePeer = l.client->peer();
   }
-  if (l.client->send(Frame(FrameKind::Focus).set(Field::Active, active).set(Field::Focus, focus)))
-    ++l.focusReportsSent;
 }
+
+namespace {
+
+void Link::reportFocus() {
+  if (!focusMoved || !client) return;
+  focusMoved = false;
+  if (activeNow == reportedActive && focusNow == reportedFocus) return;
+  reportedActive = activeNow;
+  reportedFocus = focusNow;
+  if (client->send(Frame(FrameKind::Focus).set(Field::Active, activeNow).set(Field::Focus, focusNow)))
+    ++focusReportsSent;
+}
+
+}  // namespace
 
 HWND foreignActive() {
   Link& l = link();
@@ -864,6 +888,7 @@ std::string programName() {
 
 void programIsIdle() {
   Link& l = link();
+  l.reportFocus();
   l.shareClock();
   if (!l.client || l.owedWhenIdle.empty()) return;
   if (hasDisplay() && currentDisplay().scriptLinesPending()) return;

@@ -33,6 +33,7 @@ class HeadlessDisplay : public Display {
 
   const char* name() const override { return "headless"; }
   bool drawsFrames() const override { return true; }
+  bool offScreen() const override { return true; }
   FrameMetrics frameMetrics() const override;
   int dotsPerInch() const override { return dpi_; }
   RECT screenRect() const override { return screen_; }

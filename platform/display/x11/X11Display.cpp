@@ -528,13 +528,14 @@ void X11Display::noteWindowManagerStep(Shown& shown) {
   itimerspec due{};
   due.it_value.tv_sec = kSettleMs / 1000;
   due.it_value.tv_nsec = static_cast<long>(kSettleMs % 1000) * 1000000L;
-  timerfd_settime(settleTimer_, 0, &due, nullptr);
+  if (timerfd_settime(settleTimer_, 0, &due, nullptr) == 0) settleTimerArmed_ = true;
 }
 
 void X11Display::sendHeldAnswers() {
-  if (settleTimer_ >= 0) {
+  // Read only while armed: every pass of the pump comes here, most with no window manager step.
+  if (settleTimer_ >= 0 && settleTimerArmed_) {
     uint64_t expirations = 0;
-    [[maybe_unused]] ssize_t ignored = read(settleTimer_, &expirations, sizeof expirations);
+    if (read(settleTimer_, &expirations, sizeof expirations) > 0) settleTimerArmed_ = false;
   }
   DWORD now = monotonicMilliseconds();
   bool sent = false;

@@ -238,8 +238,9 @@ class X11Display final : public Display {
   // the core has already left, and would take the activation back.
   unsigned long activationSerial_ = 0;
   bool lost_ = false;
-  int settleTimer_ = -1;    // readable when the held answers to the window manager may go
-  long serverToLocal_ = 0;  // local milliseconds minus server milliseconds, smallest seen
+  int settleTimer_ = -1;           // readable when the held answers to the window manager may go
+  bool settleTimerArmed_ = false;  // set, and not read since it rang
+  long serverToLocal_ = 0;         // local milliseconds minus server milliseconds, smallest seen
   bool haveClockOffset_ = false;
   DWORD eventTime_ = 0;  // the time of the event being delivered, 0 between events
   std::unique_ptr<X11Clipboard> clipboard_;

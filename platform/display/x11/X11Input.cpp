@@ -34,7 +34,11 @@ bool X11Display::pumpEvents(DisplayEvents& events, int timeoutMs) {
   // gone through the program (the core calls back here once its queue is empty).
   DumpOnSignal& dump = dumpOnSignal();
   dump.writeIfDue();
-  if (XPending(x_) == 0 && timeoutMs != 0 && !lost_) {
+  // Xlib's queue holds what round trips read meanwhile; the socket is read once per pass, as
+  // every read that finds nothing is a system call for nothing (XPending reads twice each time).
+  // A flush reads too, into that queue, so the queue is looked at after it.
+  if (timeoutMs != 0 && !lost_) XFlush(x_);
+  if (timeoutMs != 0 && !lost_ && XEventsQueued(x_, QueuedAlready) == 0) {
     std::vector<pollfd> wait;
     for (int descriptor : waitDescriptors()) wait.push_back(pollfd{descriptor, POLLIN, 0});
     int result = poll(wait.data(), wait.size(), timeoutMs < 0 ? -1 : timeoutMs);
@@ -48,10 +52,20 @@ bool X11Display::pumpEvents(DisplayEvents& events, int timeoutMs) {
     XSync(x_, False);
     dump.schedule();
   }
-  while (!lost_ && XPending(x_) > 0) {
+  // A round trip in answer to an event queues what came meanwhile in Xlib's queue. What the
+  // connection read while a large request waited to be written stays below it, in xcb's, and
+  // only a read looks there: once more after events were handled, before the wait.
+  bool handled = false;
+  for (int queued = lost_ ? 0 : XEventsQueued(x_, QueuedAfterFlush); queued > 0 && !lost_;) {
     XEvent event;
     XNextEvent(x_, &event);
     dispatch(event, events);
+    handled = true;
+    queued = XEventsQueued(x_, QueuedAlready);
+    if (queued == 0 && handled && !lost_) {
+      queued = XEventsQueued(x_, QueuedAfterReading);
+      handled = false;
+    }
   }
   eventTime_ = 0;
   return !lost_;
@@ -68,7 +82,7 @@ bool X11Display::holdsInput() {
   // Drawing in answer to events reads the connection too (a round trip reads every event that
   // came meanwhile): those wait in Xlib's queue, not on the socket.
   // A dump asked for is written by the next pump, once the input read with it went through.
-  return !lost_ && (XPending(x_) > 0 || dumpOnSignal().isDue());
+  return !lost_ && (XEventsQueued(x_, QueuedAlready) > 0 || dumpOnSignal().isDue());
 }
 
 void X11Display::dispatch(XEvent& event, DisplayEvents& events) {
