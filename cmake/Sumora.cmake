@@ -20,13 +20,28 @@ function(sumora_test_dir name dir)
   endif()
   add_executable(${name} ${found})
   target_link_libraries(${name} PRIVATE ${ARGN} sumora_test_support GTest::gtest GTest::gmock Threads::Threads)
-  # No test reaches the machine's print server: CUPS_SERVER names a socket that is never there,
-  # and tests that print start a server of their own.
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${dir}
-    PROPERTIES ENVIRONMENT "SUMORA_DISPLAY=headless;SUMORA_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/${dir}/data;CUPS_SERVER=${CMAKE_BINARY_DIR}/no-print-server/cups.sock"
-               ENVIRONMENT_MODIFICATION "LPDEST=unset:;PRINTER=unset:"
-    DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${dir} DISCOVERY_TIMEOUT 60)
+  sumora_test_environment(${name} ${dir})
+endfunction()
+
+# Every discovered test runs headless, finds its data, and never reaches the machine's print
+# server: CUPS_SERVER names a socket that is never there, and tests that print start a server of
+# their own. The environment is set by a file ctest reads after the discovered tests, because a
+# list handed to gtest_discover_tests's PROPERTIES reaches set_tests_properties split, and only
+# its first entry would be set.
+function(sumora_test_environment name dir)
+  set(environment
+    "SUMORA_DISPLAY=headless"
+    "SUMORA_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/${dir}/data"
+    "CUPS_SERVER=${CMAKE_BINARY_DIR}/no-print-server/cups.sock")
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${file}
+    "if(DEFINED ${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES\n"
+    "    ENVIRONMENT \"${environment}\"\n"
+    "    ENVIRONMENT_MODIFICATION \"LPDEST=unset:;PRINTER=unset:\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
 endfunction()
 
 # The layering is enforced by include paths. A module's headers are linked one by one into a
