@@ -243,13 +243,13 @@ bool SessionClient::dispatch(Frame& frame) {
 }
 
 bool SessionClient::serviceIncoming() {
-  if (!serviceServer(Serving::Everything)) return false;
-  // What the server sent is read first: it came before what the channels bring (see above).
+  // A channel that brought a frame reads the server's connection itself, before the frame.
+  bool serverRead = false;
   for (const std::shared_ptr<DirectChannels::Channel>& channel : direct_.all()) {
-    serviceDirect(channel);
+    serverRead = serviceDirect(channel) || serverRead;
     if (!channel_) return false;
   }
-  return true;
+  return serverRead || serviceServer(Serving::Everything);
 }
 
 namespace {
@@ -292,11 +292,15 @@ bool SessionClient::serviceServer(Serving serving) {
 
 // A frame that came over a channel: a call into this program, or the return of a call it made
 // over that channel. Anything else, or a return nobody waits for, ends the channel.
-void SessionClient::serviceDirect(const std::shared_ptr<DirectChannels::Channel>& channel) {
+bool SessionClient::serviceDirect(const std::shared_ptr<DirectChannels::Channel>& channel) {
   bool open = channel->frames.receive();
+  // What the server sent before the other program sent this is in the server's connection by
+  // now, though it may not have been when that was last read: it is read and handed out first.
+  bool serverRead = channel->frames.holdsWholeFrame();
+  if (serverRead && !serviceServer(Serving::Everything)) return true;
   for (;;) {
     // A wait further in may have ended the channel.
-    if (direct_.find(channel->peer) != channel) return;
+    if (direct_.find(channel->peer) != channel) return serverRead;
     Frame frame;
     std::string why;
     DecodeResult result = channel->frames.next(Direction::ToProgram, &frame, &why);
@@ -322,9 +326,10 @@ void SessionClient::serviceDirect(const std::shared_ptr<DirectChannels::Channel>
     std::fprintf(stderr, "session: program %u sent what its channel does not carry: %s\n", channel->peer,
                  why.c_str());
     closeDirect(channel->peer);
-    return;
+    return serverRead;
   }
   if (!open) closeDirect(channel->peer);
+  return serverRead;
 }
 
 // The calls still open on a channel that ended are answered "gone": the program at the other

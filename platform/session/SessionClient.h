@@ -140,7 +140,8 @@ class SessionClient {
   bool reconnect();
   bool serviceServer(Serving serving);
   void dropHeld();
-  void serviceDirect(const std::shared_ptr<DirectChannels::Channel>& channel);
+  // True when it read the server's connection too.
+  bool serviceDirect(const std::shared_ptr<DirectChannels::Channel>& channel);
   void closeDirect(uint32_t peer);
   // Every frame to the server goes through here, so that a direct one can wait for them.
   bool sendToServer(const Frame& frame);
