@@ -9,9 +9,10 @@
 // them one (DirectChannels; asked for on the first call through the server), so a call wakes
 // two processes, not four. The server still sees everything else, and the order it gives is
 // kept: a frame goes on a channel only once the server has handled every frame this program
-// sent it before (a Sync request when something went since the last answer), and what the
-// server sent is read before what a channel brought. So a post, a focus change or a window's
-// new state that came before a call or its return is known to the other program before it.
+// sent it before (a Sync request when something went since the last answer), and a frame that
+// came over a channel is handed out only after the server's connection was read once more. So
+// a post, a focus change or a window's new state that came before a call or its return is known
+// to the other program before it.
 //
 // Another program's call is taken only where the program waits for its own call's return or for
 // a program it started, or in its message wait, as on Windows, where a sent message is received
