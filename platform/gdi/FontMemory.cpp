@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cmath>
 
 #include <cstdio>
 #include <cstdlib>
@@ -49,20 +50,28 @@ std::string number(double value) {
 }
 
 // The measures line: the size, the widest advance, then each character's glyph and advance.
+// A file damaged or changed by hand must not give the layout a measure that is not a number or
+// is beyond any font's, nor a glyph beyond any font's numbering.
+bool plausible(double measure) {
+  return std::isfinite(measure) && measure >= 0 && measure <= 10000;
+}
+
 bool readMeasures(const std::string& line, RememberedFace* face) {
   const char* at = line.c_str();
   char* end = nullptr;
   face->size = std::strtod(at, &end);
   if (end == at) return false;
-  face->maxWidth = static_cast<int>(std::strtol(at = end, &end, 10));
-  if (end == at) return false;
+  const long maxWidth = std::strtol(at = end, &end, 10);
+  if (end == at || !plausible(face->size) || face->size == 0 || !plausible(static_cast<double>(maxWidth)))
+    return false;
+  face->maxWidth = static_cast<int>(maxWidth);
   for (int byte = 0; byte < 256; ++byte) {
     face->glyph[byte] = std::strtoul(at = end, &end, 10);
-    if (end == at) return false;
+    if (end == at || face->glyph[byte] > 0xFFFFFF) return false;
     face->advance[byte] = std::strtod(at = end, &end);
-    if (end == at) return false;
+    if (end == at || !plausible(face->advance[byte])) return false;
   }
-  return *end == '\0' && face->size > 0;
+  return *end == '\0';
 }
 
 bool readFace(std::istream& in, RememberedFace* face) {

@@ -167,6 +167,13 @@ TEST_F(FontConfigurationChangeTest, AnyChangeOfTheFontsOrTheirConfigurationIsMat
                                     folder_.at("fonts/Installed-Bold.ttf"));
        }},
       {"the locale changes", [] { setenv("LANG", "de_DE.UTF-8", 1); }},
+      {"the memory holds a measure no face has",
+       [&] {
+         std::string bytes = FreshRoot::readLinuxFile(memoryPath());
+         bytes.replace(bytes.find(" 36 9 "), 6, " 36 nan ");
+         std::filesystem::remove(memoryPath());
+         folder_.writeFile("cache/sumora/fonts", bytes);
+       }},
       {"the memory was cut short",
        [&] {
          std::string bytes = FreshRoot::readLinuxFile(memoryPath());
