@@ -101,6 +101,9 @@ double letterError(cairo_font_face_t* face, double size, bool pixelAligned, doub
   return std::fabs(averageOfLetters(probe) - target);
 }
 
+// A start reuses the size and measures an earlier one chose (FontMemory): a change to how they are
+// chosen here or in fillGlyphs must raise the number in the memory file's first line.
+//
 // The smallest size in quarter pixels (from 1.1 to 1.9 times the target) whose letters come
 // closest to averaging the target width. The letters' average grows with the size, so the size
 // is computed from one measurement and the best found among its neighbours, walking on only
