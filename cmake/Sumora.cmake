@@ -26,14 +26,16 @@ endfunction()
 
 # Every discovered test runs headless, finds its data, and never reaches the machine's print
 # server: CUPS_SERVER names a socket that is never there, and tests that print start a server of
-# their own. The environment is set by a file ctest reads after the discovered tests, because a
+# their own. The faces the programs remember between starts go to the build's own cache folder,
+# not the user's. The environment is set by a file ctest reads after the discovered tests, because a
 # list handed to gtest_discover_tests's PROPERTIES reaches set_tests_properties split, and only
 # its first entry would be set.
 function(sumora_test_environment name dir)
   set(environment
     "SUMORA_DISPLAY=headless"
     "SUMORA_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/${dir}/data"
-    "CUPS_SERVER=${CMAKE_BINARY_DIR}/no-print-server/cups.sock")
+    "CUPS_SERVER=${CMAKE_BINARY_DIR}/no-print-server/cups.sock"
+    "XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache")
   set(file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
   file(WRITE ${file}
     "if(DEFINED ${name}_TESTS)\n"
