@@ -30,28 +30,8 @@ for tool in Xvfb xcalc; do
   fi
 done
 
-work=$(mktemp -d /tmp/sumora-compare-start-XXXXXX)
-server_pid=
-cleanup() {
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-screen=$((70 + $$ % 200))
-while [ -e "/tmp/.X11-unix/X$screen" ] || [ -e "/tmp/.X$screen-lock" ]; do screen=$((screen + 1)); done
-Xvfb ":$screen" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-server_pid=$!
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$screen" ] && break; sleep 0.05; done
-export DISPLAY=":$screen"
-export SUMORA_SESSION="compare-start-$$"
-unset SUMORA_DUMP
-
-median() {
-  printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-field() { printf '%s\n' "$2" | tr ' ' '\n' | sed -n "s/^$1=//p"; }
+source "$here/private_xvfb.sh"
+private_xvfb compare-start
 start_probe() {  # start_probe ROOT PROGRAM ARGS...: the drawn_us of one start
   local root=$1; shift
   field drawn_us "$(SUMORA_ROOT="$root" SUMORA_DISPLAY=x11 "$probe" start --memory-at 200 -- "$@")"
