@@ -1,6 +1,5 @@
 #include "platform/gdi/FontMemory.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -12,6 +11,7 @@
 #include <sstream>
 
 #include "platform/kernel/AtomicFile.h"
+#include "platform/kernel/Folders.h"
 
 namespace platform::gdi {
 namespace {
@@ -36,11 +36,6 @@ std::string memoryPath() {
   const char* home = std::getenv("HOME");
   if (home && home[0] == '/') return std::string(home) + "/.cache/sumora/fonts-" + program;
   return {};
-}
-
-void makeFolders(const std::string& file) {
-  for (size_t slash = file.find('/', 1); slash != std::string::npos; slash = file.find('/', slash + 1))
-    mkdir(file.substr(0, slash).c_str(), 0700);
 }
 
 std::string number(double value) {
@@ -155,8 +150,7 @@ void FontMemory::remember(const std::string& key, const RememberedFace& face) {
   for (const auto& [known, remembered] : faces_) files.push_back(remembered.file);
   FontConfigurationStamp stamp;
   if (!FontConfigurationStamp::ofLoadedConfiguration(files, &stamp)) return;
-  makeFolders(path_);
-  replaceFileAtomically(path_, bytes(stamp), 0600);
+  if (makeFolders(path_.substr(0, path_.rfind('/')), 0700)) replaceFileAtomically(path_, bytes(stamp), 0600);
 }
 
 FontMemory& fontMemory() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/kernel/CodePage.h"
+#include "platform/kernel/Folders.h"
 
 namespace platform {
 namespace {
@@ -37,16 +38,6 @@ bool pathExists(const std::string& path) {
 bool isRegularFile(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool makeDirectories(const std::string& path) {
-  for (size_t slash = 1; slash <= path.size(); ++slash) {
-    if (slash != path.size() && path[slash] != '/') continue;
-    std::string prefix = path.substr(0, slash);
-    if (mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) return false;
-  }
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 std::vector<Drive> mappedDrives() {
@@ -218,10 +209,10 @@ std::string windowsDirectoryPath() {
     return made;
   }
   std::string driveC = joinPath(root, "drive_c");
-  if (!makeDirectories(driveC)) return "";
+  if (!makeFolders(driveC, 0777)) return "";
   std::string existing = findEntry(driveC, "WINDOWS");
   std::string path = joinPath(driveC, existing.empty() ? "WINDOWS" : existing);
-  if (!makeDirectories(path)) return "";
+  if (!makeFolders(path, 0777)) return "";
   madeForRoot = root;
   made = path;
   return path;

@@ -12,6 +12,7 @@
 #include "platform/kernel/AtomicFile.h"
 #include "platform/kernel/CodePage.h"
 #include "platform/kernel/DosPath.h"
+#include "platform/kernel/Folders.h"
 #include "platform/progman/DesktopEntry.h"
 #include "platform/progman/LaunchCommand.h"
 
@@ -29,18 +30,6 @@ std::optional<std::string> baseDirectory(const char* variable, const char* fallb
   const char* home = std::getenv("HOME");
   if (home && home[0] == '/') return std::string(home) + "/" + fallbackUnderHome;
   return std::nullopt;
-}
-
-// Creates the folder and its missing parents private to the user, as the XDG Base Directory
-// rules ask of folders made on the user's behalf.
-bool makeFolders(const std::string& path) {
-  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-    std::string prefix = path.substr(0, slash);
-    if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    if (slash == std::string::npos) break;
-  }
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool exists(const std::string& path) {
@@ -150,7 +139,7 @@ std::string MenuFolder::menuText(const std::string& groupId, const std::vector<s
 
 bool MenuFolder::writeMenu(std::string_view groupName) const {
   const std::string path = menuFileOf(groupName);
-  return makeFolders(path.substr(0, path.rfind('/'))) &&
+  return makeFolders(path.substr(0, path.rfind('/')), 0700) &&
          replaceFileAtomically(path, menuText(idOf(groupName), itemIdsOf(groupName)), 0644);
 }
 
@@ -161,8 +150,8 @@ bool MenuFolder::createGroup(std::string_view groupName) {
                    directory.setString("Name", ansiToUtf8(groupName)) &&
                    directory.setString("Icon", "folder");
   // The menu file comes last: it is what makes the group appear, and it names the others.
-  return described && makeFolders(itemFolderOf(groupName)) &&
-         makeFolders(directoryFile.substr(0, directoryFile.rfind('/'))) &&
+  return described && makeFolders(itemFolderOf(groupName), 0700) &&
+         makeFolders(directoryFile.substr(0, directoryFile.rfind('/')), 0700) &&
          replaceFileAtomically(directoryFile, directory.text(), 0644) && writeMenu(groupName);
 }
 
